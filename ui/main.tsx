@@ -1,0 +1,20 @@
+import { StrictMode } from 'react';
+import { createRoot } from 'react-dom/client';
+import { BrowserRouter } from 'react-router';
+import { AppStateProvider } from './foundation/AppState';
+import { AppRoutes } from './AppRoutes';
+import './foundation/fonts';
+import './foundation/base.css';
+
+const root = document.getElementById('root');
+if (root) {
+  createRoot(root).render(
+    <StrictMode>
+      <AppStateProvider>
+        <BrowserRouter>
+          <AppRoutes />
+        </BrowserRouter>
+      </AppStateProvider>
+    </StrictMode>,
+  );
+}
