@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what is missing and runs every test layer:
+#   1. static checks (ESLint, TypeScript, clang-format)
+#   2. page unit and component tests (Vitest, jsdom, msw)
+#   3. the C++ tests (GoogleTest under CTest) of a test build of the program
+#   4. page end-to-end tests in Debian's Chromium against a fake Service API
+#   5. the real program end to end under Xvfb, driven over WebDriver
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh --test
+
+# The test build talks to the fake Service API of the end-to-end layers.
+export ZANDEL_SERVICE_BASE_URL=http://127.0.0.1:47810
+
+echo "== static checks"
+npx eslint ui tests
+npx tsc -p tsconfig.json --noEmit
+find shell tools tests/cpp bench -name '*.cpp' -o -name '*.h' -o -name '*.hpp' 2>/dev/null \
+  | xargs -r clang-format --dry-run --Werror
+
+echo "== page unit tests"
+npx vitest run
+
+echo "== C++ build and tests"
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANDEL_AUTOMATION=ON \
+  -DZANDEL_SERVICE_BASE_URL="$ZANDEL_SERVICE_BASE_URL"
+cmake --build build-test -j2
+ctest --test-dir build-test --output-on-failure
+
+echo "== page end-to-end tests (Chromium)"
+npx vitest run --config tests/e2e/vitest.config.ts
+
+echo "== program end-to-end tests (WebKitGTK over WebDriver)"
+ZANDEL_APP_BINARY="$PWD/build-test/shell/zandel" npx vitest run --config tests/app/vitest.config.ts
