@@ -1,0 +1,101 @@
+import { render, screen } from '@testing-library/react';
+import { MemoryRouter, Route, Routes, useLocation, useNavigationType } from 'react-router';
+import { Suspense } from 'react';
+import { RootPage } from '../RootPage';
+import { checkSession, isSignedInFlag, writeSession } from './session';
+import type { DashboardFrameProps } from '../dashboard/DashboardFrame';
+
+// The real frame starts loading from the service; the guard only has to hand it the identity.
+vi.mock('../dashboard/DashboardFrame', () => ({
+  default: ({ username, email, accountID }: DashboardFrameProps) => (
+    <p>{`dashboard for ${username} ${email} ${accountID}`}</p>
+  ),
+}));
+
+describe('signed-in rule', () => {
+  it.each([
+    [null, false],
+    ['false', false],
+    ['', false],
+    ['true', true],
+    ['yes', true],
+    ['False', true],
+  ])('logged_in %j reads signed in: %s', (flag, expected) => {
+    expect(isSignedInFlag(flag)).toBe(expected);
+  });
+});
+
+describe('session guard', () => {
+  const identityKeys = { username: 'ada', email: 'ada@example.com', account_id: 'ACC-1' };
+
+  function store(values: Record<string, string>) {
+    for (const [key, value] of Object.entries(values)) localStorage.setItem(key, value);
+  }
+
+  it.each([
+    ['flag missing', {}],
+    ['flag "false"', { logged_in: 'false' }],
+    ['flag empty', { logged_in: '' }],
+  ])('sends the visitor to /login when the %s', (_case, values) => {
+    store({ ...identityKeys, ...values });
+    expect(checkSession()).toEqual({ kind: 'to-login' });
+  });
+
+  it.each(['username', 'email', 'account_id'])('resets the flag to "false" when %s is missing', (missing) => {
+    store({ logged_in: 'true', ...identityKeys });
+    localStorage.removeItem(missing);
+    expect(checkSession()).toEqual({ kind: 'to-login' });
+    expect(localStorage.getItem('logged_in')).toBe('false');
+  });
+
+  it('hands over the stored identity for any other non-empty flag, empty texts included', () => {
+    store({ logged_in: 'yes', username: '', email: 'ada@example.com', account_id: 'ACC-1' });
+    expect(checkSession()).toEqual({
+      kind: 'signed-in',
+      identity: { username: '', email: 'ada@example.com', accountID: 'ACC-1' },
+    });
+    expect(localStorage.getItem('logged_in')).toBe('yes');
+  });
+
+  it('writeSession stores the four keys', () => {
+    writeSession({ username: 'ada', email: 'ada@example.com', accountID: 'ACC-1' });
+    expect({ ...localStorage }).toEqual({ logged_in: 'true', ...identityKeys });
+  });
+});
+
+function LoginProbe() {
+  const location = useLocation();
+  const navigationType = useNavigationType();
+  return <p>{`login page via ${navigationType} at ${location.pathname}`}</p>;
+}
+
+function renderRoot() {
+  return render(
+    <MemoryRouter initialEntries={['/']}>
+      <Suspense fallback={null}>
+        <Routes>
+          <Route path="/" element={<RootPage />} />
+          <Route path="/login" element={<LoginProbe />} />
+        </Routes>
+      </Suspense>
+    </MemoryRouter>,
+  );
+}
+
+describe('RootPage', () => {
+  it('replaces the history entry with /login when the session is incomplete', async () => {
+    localStorage.setItem('logged_in', 'true');
+    localStorage.setItem('username', 'ada');
+    localStorage.setItem('account_id', 'ACC-1');
+    renderRoot();
+    expect(await screen.findByText('login page via REPLACE at /login')).toBeInTheDocument();
+    expect(localStorage.getItem('logged_in')).toBe('false');
+  });
+
+  it('hands the stored identity to the dashboard for a complete session', async () => {
+    writeSession({ username: 'ada', email: 'ada@example.com', accountID: 'ACC-1' });
+    renderRoot();
+    expect(await screen.findByText('dashboard for ada ada@example.com ACC-1')).toBeInTheDocument();
+    expect(screen.queryByText(/login page/)).not.toBeInTheDocument();
+  });
+});
