@@ -1,0 +1,120 @@
+import { existsSync, readFileSync } from 'node:fs';
+import { resolve } from 'node:path';
+import type { BrowserContext, Page } from 'playwright-core';
+import { REPO_ROOT } from './origins';
+
+export interface HostCall {
+  cmd: string;
+  args: Record<string, unknown>;
+}
+
+/** A configured reply: a value to resolve with, or `{ error }` to reject with that text. */
+export type HostReply = unknown | { error: string };
+
+// The shell's own bridge scripts, injected at document start in this order.
+const BRIDGE_FILES = ['shell/core/host_bridge.js', 'shell/core/link_rule.js'];
+const FALLBACK_BRIDGE = resolve(__dirname, 'fallbackBridge.js');
+const TRANSPORT_BINDING = '__zandelHostTransport';
+
+let warnedAboutFallback = false;
+
+/** The real bridge files that exist now, or the built-in fallback (with a one-time warning). */
+function bridgeScripts(): string[] {
+  const present = BRIDGE_FILES.map((file) => resolve(REPO_ROOT, file)).filter((file) => existsSync(file));
+  if (present.length > 0) return present.map((file) => readFileSync(file, 'utf8'));
+  if (!warnedAboutFallback) {
+    warnedAboutFallback = true;
+    console.warn(`host stand-in: ${BRIDGE_FILES[0]} does not exist yet; using the built-in fallback bridge`);
+  }
+  return [readFileSync(FALLBACK_BRIDGE, 'utf8')];
+}
+
+// The shell's message handler, replaced by a binding so the Node side records each
+// call and decides the reply (replies set after the page loaded still apply).
+const fakeMessageHandler = `
+  window.webkit = window.webkit || {};
+  window.webkit.messageHandlers = window.webkit.messageHandlers || {};
+  window.webkit.messageHandlers.zandel = {
+    postMessage: (message) => window.${TRANSPORT_BINDING}(message),
+  };
+`;
+
+/** Stands in for the desktop host: records page commands and answers them. */
+export class HostStandIn {
+  private readonly recorded: HostCall[] = [];
+  private readonly replies = new Map<string, HostReply>();
+  private nextListenerId = 1;
+  private page: Page | null = null;
+
+  /** Installs the transport and the bridge in every page of the context. */
+  async install(context: BrowserContext): Promise<void> {
+    await context.exposeBinding(TRANSPORT_BINDING, (_source, message: HostCall) => this.answer(message));
+    await context.addInitScript({ content: fakeMessageHandler });
+    for (const script of bridgeScripts()) await context.addInitScript({ content: script });
+  }
+
+  attach(page: Page): void {
+    this.page = page;
+  }
+
+  /** Every command the page invoked, in order (optionally only those named `cmd`). */
+  calls(cmd?: string): HostCall[] {
+    return cmd ? this.recorded.filter((call) => call.cmd === cmd) : [...this.recorded];
+  }
+
+  /** From now on, answer `cmd` with `reply` (or reject with `reply.error`). */
+  respond(cmd: string, reply: HostReply): void {
+    this.replies.set(cmd, reply);
+  }
+
+  /** Delivers a host event to the page's `listen` handlers. */
+  async emit(event: string, payload: unknown): Promise<void> {
+    if (!this.page) throw new Error('host stand-in: no page attached');
+    await this.page.evaluate(
+      ([name, value]) => {
+        const host = (window as unknown as { __ZANDEL_HOST__?: { __emit(event: string, payload: unknown): void } }).__ZANDEL_HOST__;
+        if (!host) throw new Error('window.__ZANDEL_HOST__ is missing');
+        host.__emit(name, value);
+      },
+      [event, payload] as const,
+    );
+  }
+
+  /** Resolves with the first call of `cmd` (already made or still to come). */
+  async waitForCall(cmd: string, timeoutMs = 10_000): Promise<HostCall> {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      const call = this.recorded.find((candidate) => candidate.cmd === cmd);
+      if (call) return call;
+      if (Date.now() > deadline) {
+        const seen = this.recorded.map((candidate) => candidate.cmd).join(', ') || 'none';
+        throw new Error(`host stand-in: no ${cmd} within ${timeoutMs} ms (calls so far: ${seen})`);
+      }
+      await new Promise((resolvePromise) => setTimeout(resolvePromise, 25));
+    }
+  }
+
+  private answer(message: HostCall): unknown {
+    const call: HostCall = { cmd: String(message?.cmd), args: message?.args ?? {} };
+    this.recorded.push(call);
+    if (this.replies.has(call.cmd)) {
+      const reply = this.replies.get(call.cmd);
+      if (reply && typeof reply === 'object' && 'error' in reply) throw new Error(String(reply.error));
+      return reply;
+    }
+    switch (call.cmd) {
+      case 'plugin:event|listen':
+        return this.nextListenerId++;
+      case 'plugin:event|unlisten':
+      case 'plugin:shell|open':
+        return null;
+      case 'plugin:oauth|start': {
+        const config = call.args.config as { ports?: number[] } | undefined;
+        return config?.ports?.[0] ?? null;
+      }
+      default:
+        // The desktop host refuses every command it was not granted.
+        throw new Error(`command ${call.cmd} not allowed`);
+    }
+  }
+}
