@@ -1,7 +1,7 @@
 import { request as httpRequest } from 'node:http';
 import { readdirSync, readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
-import { APP_ORIGIN, SERVICE_ORIGIN, openApp, type OpenedApp } from './harness';
+import { APP_ORIGIN, SERVICE_ORIGIN, openApp, startServers, type OpenedApp } from './harness';
 
 const OUT_DIR = resolve(__dirname, '../../out');
 const outFile = (name: string) => readFileSync(resolve(OUT_DIR, name));
@@ -33,6 +33,10 @@ afterEach(async () => {
 });
 
 describe('app server lookup', () => {
+  beforeAll(async () => {
+    await startServers();
+  });
+
   const script = readdirSync(resolve(OUT_DIR, 'assets')).find((name) => name.endsWith('.js'));
   const style = readdirSync(resolve(OUT_DIR, 'assets')).find((name) => name.endsWith('.css'));
 
@@ -48,7 +52,6 @@ describe('app server lookup', () => {
     [`/assets/${script}`, `assets/${script}`, 'text/javascript'],
     [`/assets/${style}?v=2`, `assets/${style}`, 'text/css'],
   ])('%s is answered with out/%s', async (path, file, type) => {
-    await openApp({ path: '/404' }).then((opened) => (app = opened));
     const answer = await rawGet(path);
     expect(answer.status).toBe(200);
     expect(answer.contentType).toContain(type);
@@ -58,7 +61,6 @@ describe('app server lookup', () => {
   it.each(['/%2e%2e/package.json', '/..%2Fpackage.json', '/assets/%2E%2E/%2E%2E/package.json', '/%zz', '/login%'])(
     '%s names no asset and is refused with 404',
     async (path) => {
-      await openApp({ path: '/404' }).then((opened) => (app = opened));
       expect((await rawGet(path)).status).toBe(404);
     },
   );
@@ -78,6 +80,16 @@ describe('routing of the documents', () => {
     // Replaced, not pushed: going back leaves the app instead of returning to the unknown path.
     await app.page.goBack();
     expect(app.page.url()).toBe('about:blank');
+  });
+
+  it('lets a seeded session pass the guard at / and hands the page the seeded storage and cookies', async () => {
+    const session = { logged_in: 'true', account_id: 'acct-7', username: 'maria', email: 'maria@example.com' };
+    app = await openApp({ path: '/', storage: session, cookies: { is_developer: 'false' } });
+    await app.page.waitForLoadState('networkidle');
+    expect(new URL(app.page.url()).pathname).toBe('/');
+    const seen = await app.page.evaluate(() => ({ ...localStorage }));
+    expect(seen).toMatchObject(session);
+    expect(await app.page.evaluate(() => document.cookie)).toContain('is_developer=false');
   });
 
   it.each(['/404', '/_not-found'])('shows the not-found page at %s', async (path) => {
@@ -113,6 +125,7 @@ describe('routing of the documents', () => {
       viewport: document.querySelector('meta[name="viewport"]')?.getAttribute('content'),
       description: document.querySelector('meta[name="description"]')?.getAttribute('content'),
     }));
+    expect(app.pageErrors).toEqual([]);
     expect(head).toEqual({
       lang: 'en',
       viewport: 'width=device-width, initial-scale=1',

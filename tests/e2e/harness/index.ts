@@ -56,12 +56,18 @@ function cookieList(cookies: OpenAppOptions['cookies']): Cookie[] {
   }));
 }
 
+/** Starts the app server and the fake service without a browser (for plain HTTP checks). */
+export async function startServers(): Promise<{ service: FakeService }> {
+  assertPagesBuiltForE2e();
+  await Promise.all([appServer.start(), service.start()]);
+  return { service };
+}
+
 /** Opens the built pages in a fresh browser context with the fake service and host. */
 export async function openApp(options: OpenAppOptions = {}): Promise<OpenedApp> {
   const { path = '/', width = 850, height = 850, storage = {}, cookies } = options;
-  assertPagesBuiltForE2e();
+  await startServers();
   const browser = await sharedBrowser();
-  await Promise.all([appServer.start(), service.start()]);
   service.reset();
 
   // Seeded through the storage state, so it is in place before any page script runs
