@@ -1,9 +1,122 @@
+import { useCallback, useEffect, useState } from 'react';
+import { useNavigate } from 'react-router';
+import { ChatView, useChatState } from '../chat';
+import { useAppState, type RecentEntry } from '../foundation/AppState';
+import { clearSessionKeys, SESSION_KEYS } from '../foundation/session';
+import { AccountErrorBanner } from './AccountErrorBanner';
+import { ActiveTabView } from './ActiveTabView';
+import { DashboardHeader } from './DashboardHeader';
+import { LoadingSkeleton } from './LoadingSkeleton';
+import { NoiseOverlay } from './NoiseOverlay';
+import { AccountSettingsPanel } from './settings/AccountSettingsPanel';
+import { HOME_TAB } from './tabs';
+import { ToolPlaceholder } from './ToolPlaceholder';
+import { useStartupLoad } from './useStartupLoad';
+import './dashboard.css';
+
 export interface DashboardFrameProps {
   username?: string;
   email?: string;
   accountID?: string;
 }
 
-export default function DashboardFrame({ username }: DashboardFrameProps) {
-  return <main>Dashboard {username}</main>;
+const NO_RECENT_CLICKED: RecentEntry = { name: '', description: '', icon: '' };
+
+/** The signed-in user's dashboard: header, start-up load, one view per tab, settings and logout. */
+export default function DashboardFrame({ username: startingUsername = '', email: startingEmail = '', accountID: startingAccountID = '' }: DashboardFrameProps) {
+  const navigate = useNavigate();
+  const { addRecent, clearRecents } = useAppState();
+
+  const [activeTab, setActiveTab] = useState(HOME_TAB);
+  const [accountID, setAccountID] = useState(startingAccountID);
+  const [username, setUsername] = useState(startingUsername);
+  const [email, setEmail] = useState(startingEmail);
+  const [settingsOpen, setSettingsOpen] = useState(false);
+  // Handed to the document tool, which opens the recent's document.
+  const [, setRecentClicked] = useState<RecentEntry>(NO_RECENT_CLICKED);
+
+  // The chat lives here so a conversation survives a change of tab.
+  const chat = useChatState(accountID);
+
+  // Opened without an identifier (for example on /home), the frame uses the stored one.
+  useEffect(() => {
+    if (accountID !== '') return;
+    const storedAccountID = localStorage.getItem(SESSION_KEYS.accountId);
+    if (storedAccountID !== null && storedAccountID !== '') setAccountID(storedAccountID);
+  }, [accountID]);
+
+  const { loading, loadFailed, profilePicture, usagePoints } = useStartupLoad(accountID, { setUsername, setEmail });
+
+  // Name and email follow the stored session whenever the tab changes.
+  useEffect(() => {
+    setUsername(localStorage.getItem(SESSION_KEYS.username) ?? '');
+    setEmail(localStorage.getItem(SESSION_KEYS.email) ?? '');
+  }, [activeTab]);
+
+  const goHome = useCallback(() => setActiveTab(HOME_TAB), []);
+
+  const logout = useCallback(() => {
+    // The name and email cookies and the shared documents stay.
+    clearRecents();
+    clearSessionKeys();
+    navigate('/login');
+  }, [clearRecents, navigate]);
+
+  // The developer platform takes the whole window: no header, panel or noise.
+  if (activeTab === 'ZandelApps') {
+    return (
+      <div className="flex min-h-screen flex-col bg-[#050505] px-6 py-8 font-inter text-[#EAEAEA] md:px-12">
+        <ToolPlaceholder toolName="Zandel Apps" onBack={goHome} />
+      </div>
+    );
+  }
+
+  const isChat = activeTab === 'Ilvo';
+
+  return (
+    <div className="flex h-screen flex-col bg-[#050505] font-inter text-[#EAEAEA]">
+      <NoiseOverlay />
+      <DashboardHeader
+        activeTab={activeTab}
+        showProfileButton={!loading}
+        profilePicture={profilePicture}
+        username={username}
+        onHome={goHome}
+        onOpenSettings={() => setSettingsOpen(true)}
+      />
+      {loadFailed && <AccountErrorBanner />}
+      {isChat ? (
+        <main className="relative min-h-0 flex-1 overflow-hidden">
+          <ChatView chat={chat} setActiveTab={setActiveTab} />
+        </main>
+      ) : (
+        <main className="min-h-0 flex-1 overflow-y-auto scroll-smooth">
+          <div className="mx-auto w-full max-w-[72rem] px-6 pt-8 pb-6 md:p-12">
+            {loading ? (
+              <LoadingSkeleton />
+            ) : (
+              <ActiveTabView
+                activeTab={activeTab}
+                accountID={accountID}
+                usagePoints={usagePoints}
+                setActiveTab={setActiveTab}
+                setRecentClicked={setRecentClicked}
+                startingUsername={startingUsername}
+                addRecent={addRecent}
+              />
+            )}
+          </div>
+        </main>
+      )}
+      <AccountSettingsPanel
+        isOpen={settingsOpen}
+        onClose={() => setSettingsOpen(false)}
+        username={username}
+        accountID={accountID}
+        email={email}
+        onLogout={logout}
+        pfp={profilePicture}
+      />
+    </div>
+  );
 }

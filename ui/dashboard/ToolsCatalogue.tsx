@@ -1,0 +1,32 @@
+import { ArrowRight } from 'lucide-react';
+import { TOOLS_CATALOGUE, type CatalogueTool } from './catalogueTools';
+
+interface ToolsCatalogueProps {
+  onOpenTool: (tool: CatalogueTool) => void;
+}
+
+export function ToolsCatalogue({ onOpenTool }: ToolsCatalogueProps) {
+  return (
+    <div className="grid grid-cols-2 gap-4 md:grid-cols-3 lg:grid-cols-4">
+      {TOOLS_CATALOGUE.map((tool) => (
+        <button
+          key={tool.id}
+          type="button"
+          onClick={() => onOpenTool(tool)}
+          className="group flex flex-col gap-4 rounded-xl border border-white/10 bg-white/[0.03] p-4 text-left transition-colors hover:border-white/20 hover:bg-white/[0.06]"
+        >
+          <span className="flex w-full items-start justify-between">
+            <span className="flex h-10 w-10 items-center justify-center rounded-lg bg-black/40">
+              <img src={tool.icon} alt={tool.label} className="h-6 w-6 opacity-80 transition-opacity group-hover:opacity-100" />
+            </span>
+            <ArrowRight className="h-4 w-4 text-[#555] transition-colors group-hover:text-white" aria-hidden="true" />
+          </span>
+          <span className="flex flex-col gap-1">
+            <span className="font-display text-base font-medium text-white">{tool.label}</span>
+            <span className="font-mono text-[11px] text-[#666]">{tool.description}</span>
+          </span>
+        </button>
+      ))}
+    </div>
+  );
+}
