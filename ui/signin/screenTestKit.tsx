@@ -1,7 +1,7 @@
 // Helpers for the sign-in screen tests: the screen inside a router, a recorder of the
 // requests the fake service receives, and a stand-in for the desktop host.
 import { render } from '@testing-library/react';
-import { http, HttpResponse } from 'msw';
+import { http, HttpResponse, type JsonBodyType } from 'msw';
 import type { ReactElement } from 'react';
 import { onTestFinished } from 'vitest';
 import { MemoryRouter, Route, Routes, useLocation, useNavigationType } from 'react-router';
@@ -52,7 +52,7 @@ export function fakeService(answers: Record<string, Answer>): RecordedRequest[] 
   return recorded;
 }
 
-export const json = (body: unknown, status = 200) => () => HttpResponse.json(body, { status });
+export const json = (body: JsonBodyType, status = 200) => () => HttpResponse.json(body, { status });
 export const status = (code: number) => () => new HttpResponse(null, { status: code });
 export const networkError = () => () => HttpResponse.error();
 
