@@ -1,0 +1,43 @@
+// One message of a conversation. Memoised: while an answer streams only its own bubble
+// is drawn again, not the whole conversation.
+import { memo } from 'react';
+import type { MessageRecord } from './chatTypes';
+
+export type ChatLayout = 'wide' | 'narrow';
+
+interface MessageBubbleProps {
+  message: MessageRecord;
+  layout: ChatLayout;
+}
+
+function MessageBubbleView({ message, layout }: MessageBubbleProps) {
+  const side = message.userSent ? 'justify-end' : 'justify-start';
+  const width = layout === 'wide' ? 'max-w-[70%]' : 'max-w-[85%]';
+
+  if (message.ContentType === 'Image') {
+    const frame = layout === 'wide' ? 'rounded-lg' : 'rounded-lg border border-white/10';
+    return (
+      <div className={`flex ${side}`} data-message-id={message.MessageID}>
+        <img src={`data:image/png;base64,${message.MessageContent}`} alt="Image" className={`${width} ${frame}`} />
+      </div>
+    );
+  }
+
+  const colours = message.userSent
+    ? 'bg-[#262626] border border-white/15 text-white'
+    : 'bg-[#0F0F0F] border-l-2 border-white text-[#EAEAEA]';
+  // Wide windows keep the text's line breaks and runs of spaces; narrow ones let them collapse.
+  const whiteSpace = layout === 'wide' ? 'whitespace-pre-wrap' : 'whitespace-normal';
+  return (
+    <div className={`flex ${side}`} data-message-id={message.MessageID}>
+      <div
+        className={`${width} ${colours} ${whiteSpace} break-words px-4 py-3 font-inter text-sm font-light leading-relaxed`}
+        data-testid={message.userSent ? 'user-bubble' : 'answer-bubble'}
+      >
+        {message.MessageContent}
+      </div>
+    </div>
+  );
+}
+
+export const MessageBubble = memo(MessageBubbleView);
