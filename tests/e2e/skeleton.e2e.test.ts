@@ -236,8 +236,16 @@ describe('host stand-in', () => {
     await expect(invoke('plugin:oauth|start', { config: { ports: [3000] } })).resolves.toEqual({ ok: 3000 });
     app.host.respond('plugin:oauth|start', { error: 'port 3000 is in use' });
     await expect(invoke('plugin:oauth|start', { config: { ports: [3000] } })).resolves.toEqual({ failed: 'port 3000 is in use' });
-    await expect(invoke('plugin:window|close', {})).resolves.toEqual({ failed: 'command plugin:window|close not allowed' });
-    expect(app.host.calls().map((call) => call.cmd)).toEqual(['plugin:oauth|start', 'plugin:oauth|start', 'plugin:window|close']);
+    await expect(invoke('plugin:shell|open', { path: 'ftp://example.com' })).resolves.toEqual({
+      failed: 'refused to open URL: scheme not allowed',
+    });
+    await expect(invoke('plugin:window|close', {})).resolves.toEqual({ failed: 'unknown command plugin:window|close' });
+    expect(app.host.calls().map((call) => call.cmd)).toEqual([
+      'plugin:oauth|start',
+      'plugin:oauth|start',
+      'plugin:shell|open',
+      'plugin:window|close',
+    ]);
     expect(app.host.calls('plugin:oauth|start')[0].args).toEqual({ config: { ports: [3000] } });
   });
 

@@ -23,18 +23,15 @@
     },
   };
 
-  const openable = /^(https?:\/\/|mailto:|tel:)\w/;
-  window.addEventListener(
-    'click',
-    (clickEvent) => {
-      const start = clickEvent.target instanceof Element ? clickEvent.target : null;
-      const anchor = start ? start.closest('a') : null;
-      if (!anchor || anchor.target !== '_blank') return;
-      const href = anchor.getAttribute('href');
-      if (!href || !openable.test(anchor.href)) return;
-      clickEvent.preventDefault();
-      void invoke('plugin:shell|open', { path: anchor.href });
-    },
-    true,
-  );
+  const openable = /^(https?:\/\/|mailto:|tel:)/;
+  document.addEventListener('click', (clickEvent) => {
+    if (clickEvent.defaultPrevented) return;
+    const start = clickEvent.target instanceof Element ? clickEvent.target : null;
+    const anchor = start ? start.closest('a') : null;
+    if (!anchor || anchor.getAttribute('target') !== '_blank') return;
+    const href = anchor.getAttribute('href');
+    if (!href || !openable.test(href)) return;
+    clickEvent.preventDefault();
+    invoke('plugin:shell|open', { path: href }).catch(() => {});
+  });
 })();

@@ -15,6 +15,7 @@ export type HostReply = unknown | { error: string };
 const BRIDGE_FILES = ['shell/core/host_bridge.js', 'shell/core/link_rule.js'];
 const FALLBACK_BRIDGE = resolve(__dirname, 'fallbackBridge.js');
 const TRANSPORT_BINDING = '__zandelHostTransport';
+const OPENABLE_URL = /^(https?:\/\/|mailto:|tel:)\w/;
 
 let warnedAboutFallback = false;
 
@@ -55,6 +56,13 @@ export class HostStandIn {
 
   attach(page: Page): void {
     this.page = page;
+  }
+
+  /** Fails clearly when the bridge did not install (e.g. a syntax error in a bridge file). */
+  async assertBridgeInstalled(): Promise<void> {
+    if (!this.page) throw new Error('host stand-in: no page attached');
+    const present = await this.page.evaluate(() => typeof window.__ZANDEL_HOST__?.invoke === 'function');
+    if (!present) throw new Error(`host stand-in: window.__ZANDEL_HOST__ is missing after load; check ${BRIDGE_FILES.join(', ')}`);
   }
 
   /** Every command the page invoked, in order (optionally only those named `cmd`). */
@@ -106,15 +114,21 @@ export class HostStandIn {
       case 'plugin:event|listen':
         return this.nextListenerId++;
       case 'plugin:event|unlisten':
-      case 'plugin:shell|open':
         return null;
+      case 'plugin:shell|open': {
+        // The shell opens only web, mail and phone addresses.
+        const path = call.args.path;
+        if (typeof path !== 'string') throw new Error('invalid args for shell open: `path` must be a string');
+        if (!OPENABLE_URL.test(path)) throw new Error('refused to open URL: scheme not allowed');
+        return null;
+      }
       case 'plugin:oauth|start': {
         const config = call.args.config as { ports?: number[] } | undefined;
         return config?.ports?.[0] ?? null;
       }
       default:
-        // The desktop host refuses every command it was not granted.
-        throw new Error(`command ${call.cmd} not allowed`);
+        // The pages need no other command; the desktop host refuses what it does not know.
+        throw new Error(`unknown command ${call.cmd}`);
     }
   }
 }

@@ -93,6 +93,7 @@ export async function openApp(options: OpenAppOptions = {}): Promise<OpenedApp> 
 
   const url = (target: string) => new URL(target, APP_ORIGIN).toString();
   await page.goto(url(path));
+  if (new URL(page.url()).origin === APP_ORIGIN) await host.assertBridgeInstalled();
 
   return {
     page,
