@@ -13,6 +13,7 @@ export function ToolsCatalogue({ onOpenTool }: ToolsCatalogueProps) {
           key={tool.id}
           type="button"
           onClick={() => onOpenTool(tool)}
+          aria-label={tool.label}
           className="group flex flex-col gap-4 rounded-xl border border-white/10 bg-white/[0.03] p-4 text-left transition-colors hover:border-white/20 hover:bg-white/[0.06]"
         >
           <span className="flex w-full items-start justify-between">
