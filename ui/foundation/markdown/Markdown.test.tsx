@@ -1,0 +1,136 @@
+import { render } from '@testing-library/react';
+import type { Components } from 'react-markdown';
+import { Markdown } from './Markdown';
+import { styledCode } from './codeRule';
+import type { MarkdownVariant } from './variants';
+
+function renderMarkdown(text: string | undefined, variant: MarkdownVariant, components?: Components) {
+  return render(<Markdown text={text} variant={variant} components={components} />).container.firstElementChild as HTMLElement;
+}
+
+describe('syntax of the two variants', () => {
+  const table = '| a | b |\n|---|---|\n| 1 | 2 |';
+
+  it('renders a table in the plain variant and a paragraph with bars in the math variant', () => {
+    expect(renderMarkdown(table, 'plain').querySelectorAll('table td')).toHaveLength(2);
+    const math = renderMarkdown(table, 'math');
+    expect(math.querySelector('table')).toBeNull();
+    expect(math.querySelector('p')).toHaveTextContent('| a | b | |---|---| | 1 | 2 |');
+  });
+
+  it.each(['~one~', '~~two~~'])('strikes %s through in plain only', (struck) => {
+    expect(renderMarkdown(`a ${struck} b`, 'plain').querySelector('del')).toHaveTextContent(struck.replaceAll('~', ''));
+    const math = renderMarkdown(`a ${struck} b`, 'math');
+    expect(math.querySelector('del')).toBeNull();
+    expect(math).toHaveTextContent(`a ${struck} b`);
+  });
+
+  it('renders task lists, bare addresses and footnotes in plain, none of them in math', () => {
+    const text = '- [x] done\n- [ ] todo\n\nSee www.example.com and the note[^1]\n\n[^1]: The note.';
+    const plain = renderMarkdown(text, 'plain');
+    const boxes = plain.querySelectorAll<HTMLInputElement>('input[type=checkbox]');
+    expect(Array.from(boxes, (box) => box.checked)).toEqual([true, false]);
+    expect(plain.querySelector('a[href="http://www.example.com"]')).not.toBeNull();
+    expect(plain.querySelector('section[data-footnotes] li')).toHaveTextContent('The note.');
+
+    const math = renderMarkdown(text, 'math');
+    expect(math.querySelector('input, section, a')).toBeNull();
+    expect(math).toHaveTextContent('[x] done');
+  });
+
+  it('renders nothing for an absent or empty text', () => {
+    expect(renderMarkdown(undefined, 'plain')).toBeEmptyDOMElement();
+    expect(renderMarkdown('', 'math')).toBeEmptyDOMElement();
+  });
+});
+
+describe('mathematics', () => {
+  it('typesets the text between two prices as a formula, as the dollar syntax says', () => {
+    const paragraph = renderMarkdown('It costs $5 and $10 today.', 'math').querySelector('p') as HTMLElement;
+    expect(paragraph.querySelectorAll('.katex')).toHaveLength(1);
+    expect(paragraph.querySelector('annotation')).toHaveTextContent('5 and');
+    expect(paragraph.lastChild?.textContent).toBe('10 today.');
+  });
+
+  it.each([
+    ['a lone dollar sign', 'Only $5 here.', 'Only $5 here.'],
+    ['escaped dollar signs', 'From \\$3 to \\$4.', 'From $3 to $4.'],
+  ])('keeps %s as ordinary characters', (_case, text, shown) => {
+    const rendered = renderMarkdown(text, 'math');
+    expect(rendered.querySelector('.katex, .katex-error')).toBeNull();
+    expect(rendered).toHaveTextContent(shown);
+  });
+
+  it('typesets $$ blocks and ```math fences in display style', () => {
+    const rendered = renderMarkdown('$$\nx^2\n$$\n\n```math\ny_1\n```', 'math');
+    expect(rendered.querySelectorAll('.katex-display')).toHaveLength(2);
+    expect(rendered.querySelector('pre')).toBeNull();
+  });
+
+  it.each([
+    ['an unknown command, marked by the lenient pass', 'Bad $\\foo{x}+1$ then text.', '.katex [style*="color"]', '\\foo'],
+    ['a formula that fails leniently too, shown as source', 'Bad $x^$ then text.', '.katex-error', 'x^'],
+  ])('shows %s in #cc0000 and still renders the text after it', (_case, text, faulty, faultyText) => {
+    const rendered = renderMarkdown(text, 'math');
+    const marked = rendered.querySelector<HTMLElement>(faulty);
+    expect(marked).toHaveTextContent(faultyText);
+    expect(marked?.style.color).toBe('rgb(204, 0, 0)');
+    expect(rendered.querySelector('p')?.lastChild?.textContent).toBe(' then text.');
+  });
+
+  it('gives the source fallback the error as its tooltip', () => {
+    const fallback = renderMarkdown('$x^$', 'math').querySelector('.katex-error');
+    expect(fallback?.getAttribute('title')).toMatch(/^ParseError: KaTeX parse error/);
+  });
+});
+
+describe('common rules', () => {
+  it.each<MarkdownVariant>(['plain', 'math'])('shows raw HTML as literal characters (%s)', (variant) => {
+    const rendered = renderMarkdown('A <b>word</b> <!-- note -->\n\n<div>block</div>', variant);
+    expect(rendered.querySelector('b, div')).toBeNull();
+    expect(rendered).toHaveTextContent('A <b>word</b> <!-- note --> <div>block</div>');
+  });
+
+  it.each([
+    ['javascript:alert(1)', ''],
+    ['JavaScript:alert(1)', ''],
+    ['data:text/html,x', ''],
+    ['vbscript:x', ''],
+    ['HTTPS://example.com', 'HTTPS://example.com'],
+    ['mailto:a@b.co', 'mailto:a@b.co'],
+    ['xmpp:a@b.co', 'xmpp:a@b.co'],
+    ['ircs://irc.example', 'ircs://irc.example'],
+    ['/docs/a:b', '/docs/a:b'],
+    ['page?x=a:b', 'page?x=a:b'],
+    ['#a:b', '#a:b'],
+  ])('keeps the link address %j as %j', (address, kept) => {
+    const link = renderMarkdown(`[link](${address})`, 'plain').querySelector('a');
+    expect(link?.getAttribute('href')).toBe(kept);
+  });
+
+  it('empties an image address with an unsafe scheme', () => {
+    const image = renderMarkdown('![pic](javascript:alert(1)) ![ok](https://e.com/a.png)', 'math').querySelectorAll('img');
+    expect(image[0].getAttribute('src') ?? '').toBe('');
+    expect(image[1].getAttribute('src')).toBe('https://e.com/a.png');
+  });
+
+  it.each([
+    ['a fence with a language', '```python extra\nprint(1)\n```', 'language-python block'],
+    ['a fence without a language', '```\nprint(1)\n```', 'inline'],
+    ['an indented block', '    print(1)', 'inline'],
+    ['inline code', 'say `print(1)`', 'inline'],
+  ])('styles %s with the matching code rule', (_case, text, classes) => {
+    const components = { code: styledCode({ block: 'block', inline: 'inline' }) };
+    const code = renderMarkdown(text, 'plain', components).querySelector('code');
+    expect(code?.className).toBe(classes);
+    expect(code?.querySelector('span')).toBeNull();
+  });
+
+  it('applies the view rules and leaves other elements as they are', () => {
+    const rendered = renderMarkdown('# Title\n\nSome **text**', 'plain', {
+      h1: ({ children }) => <h1 className="title">{children}</h1>,
+    });
+    expect(rendered.querySelector('h1.title')).toHaveTextContent('Title');
+    expect(rendered.querySelector('strong')?.className).toBe('');
+  });
+});
