@@ -1,0 +1,38 @@
+// The settled configuration of the application and its main window.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zandel {
+
+struct WindowConfig {
+    std::string label = "main";
+    std::string title = "Zandel";
+    int width = 850; // logical pixels
+    int height = 850;
+    bool resizable = true;
+    bool decorations = true;
+    bool visible = true;
+    bool focused = true;
+    bool maximized = false;
+    std::string startPage = "index.html";
+    // Permission sets granted to this window (see permissions.h).
+    std::vector<std::string> permissionSets;
+};
+
+struct AppConfig {
+    std::string identifier = "com.velmora.zandel";
+    std::string productName = "Zandel";
+    std::string version;
+    std::string appHost = "zandel.localhost"; // host of the fixed app origin
+    std::string devServerUrl;                 // non-empty only in the development build
+    WindowConfig mainWindow;
+};
+
+AppConfig defaultAppConfig();
+
+// "http://zandel.localhost/" in the release build, the dev server otherwise.
+std::string startUrl(const AppConfig& config);
+
+} // namespace zandel

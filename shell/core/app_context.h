@@ -1,0 +1,35 @@
+// Everything the running application needs, built once before the window
+// exists: configuration, the main window's permissions, the asset store
+// index and the script hash list.
+#pragma once
+
+#include "app_config.h"
+#include "asset_store.h"
+#include "permissions.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zandel {
+
+struct AppContext {
+    AppConfig config;
+    WindowPermissions mainWindowPermissions;
+    AssetStore assets;
+    // One "'sha256-…'" token per script asset. Kept for a content security
+    // policy; none is configured, so the list is not applied.
+    std::vector<std::string> scriptHashes;
+};
+
+AppContext buildAppContext(AssetStore assets, std::vector<std::string> scriptHashes);
+
+constexpr std::size_t kContextThreadStackSize = 8 * 1024 * 1024;
+
+// Runs `work` on a new thread with a stack of exactly `stackSize` bytes and
+// waits for it. False when the thread cannot be created.
+bool runOnThreadWithStack(const std::function<void()>& work,
+                          std::size_t stackSize = kContextThreadStackSize);
+
+} // namespace zandel

@@ -1,0 +1,27 @@
+#include "args.h"
+
+#include <cmath>
+
+namespace zandel {
+
+std::optional<std::int64_t> integerValue(const Json& value, std::int64_t min, std::int64_t max) {
+    if (!value.isNumber())
+        return std::nullopt;
+    const double n = value.asNumber();
+    if (std::trunc(n) != n || n < static_cast<double>(min) || n > static_cast<double>(max))
+        return std::nullopt;
+    return static_cast<std::int64_t>(n);
+}
+
+std::optional<std::int64_t> integerMember(const Json& args, std::string_view key, std::int64_t min,
+                                          std::int64_t max) {
+    const Json* value = args.find(key);
+    return value ? integerValue(*value, min, max) : std::nullopt;
+}
+
+const std::string* stringMember(const Json& args, std::string_view key) {
+    const Json* value = args.find(key);
+    return value && value->isString() ? &value->asString() : nullptr;
+}
+
+} // namespace zandel

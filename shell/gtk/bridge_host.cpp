@@ -1,0 +1,109 @@
+#include "bridge_host.h"
+
+#include "embedded_scripts.h"
+#include "gobject_ptr.h"
+#include "origin.h"
+
+#include <memory>
+
+namespace zandel::gtk {
+
+namespace {
+
+struct PendingEvent {
+    BridgeHost* host;
+    std::string event;
+    Json payload;
+};
+
+gboolean deliverPending(gpointer data) {
+    auto* pending = static_cast<PendingEvent*>(data);
+    pending->host->emit(pending->event, pending->payload);
+    return G_SOURCE_REMOVE;
+}
+
+void freePending(gpointer data) {
+    std::unique_ptr<PendingEvent>(static_cast<PendingEvent*>(data));
+}
+
+} // namespace
+
+EventEmitter BridgeHost::emitter() {
+    return [this](const std::string& event, const Json& payload) {
+        // Ownership passes to the main loop, which frees it in freePending.
+        auto pending = std::make_unique<PendingEvent>(PendingEvent{this, event, payload});
+        g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, deliverPending, pending.release(),
+                                   freePending);
+    };
+}
+
+EventSink BridgeHost::sink() {
+    return [this](const std::string& event, const Json& payload) { sendToPage(event, payload); };
+}
+
+void BridgeHost::emit(const std::string& event, const Json& payload) {
+    if (bridge_)
+        bridge_->emit(event, payload);
+}
+
+void BridgeHost::install(WebKitUserContentManager* manager) {
+    const std::string source =
+        std::string(hostBridgeScript()) + "\n" + std::string(linkRuleScript());
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, "zandel",
+                                                                           nullptr);
+    g_signal_connect(manager, "script-message-with-reply-received::zandel",
+                     G_CALLBACK(&BridgeHost::onMessage), this);
+}
+
+void BridgeHost::attach(Bridge* bridge, WebKitWebView* view, const AppConfig* config) {
+    bridge_ = bridge;
+    view_ = view;
+    config_ = config;
+}
+
+gboolean BridgeHost::onMessage(WebKitUserContentManager*, JSCValue* value,
+                               WebKitScriptMessageReply* reply, gpointer self) {
+    static_cast<BridgeHost*>(self)->answer(value, reply);
+    return TRUE;
+}
+
+void BridgeHost::answer(JSCValue* value, WebKitScriptMessageReply* reply) {
+    const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
+    if (!bridge_ || !config_ || !uri || !isAppUri(uri, *config_)) {
+        webkit_script_message_reply_return_error_message(
+            reply, "command refused: the page is not an application page");
+        return;
+    }
+    GCharPtr text(jsc_value_to_json(value, 0));
+    const auto message = text ? Json::parse(text.get()) : std::nullopt;
+    if (!message) {
+        webkit_script_message_reply_return_error_message(reply,
+                                                         "invalid message: not a JSON object");
+        return;
+    }
+    const CommandResult result = bridge_->handleMessage(*message);
+    if (!result.ok) {
+        webkit_script_message_reply_return_error_message(reply, result.error.c_str());
+        return;
+    }
+    const std::string json = result.value.dump();
+    GObjectPtr<JSCValue> answer(
+        jsc_value_new_from_json(jsc_value_get_context(value), json.c_str()));
+    webkit_script_message_reply_return_value(reply, answer.get());
+}
+
+void BridgeHost::sendToPage(const std::string& event, const Json& payload) {
+    if (view_) {
+        const std::string script = "window.__ZANDEL_HOST__&&window.__ZANDEL_HOST__.__emit(" +
+                                   Json(event).dump() + "," + payload.dump() + ");";
+        webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                            nullptr, nullptr);
+    }
+}
+
+} // namespace zandel::gtk

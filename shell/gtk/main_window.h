@@ -1,0 +1,52 @@
+// The main window and its web view, with the web context that keeps the
+// pages' data under the per-user data directory and reaches the asset
+// server as the proxy for plain http.
+#pragma once
+
+#include "app_config.h"
+#include "bridge_host.h"
+#include "gobject_ptr.h"
+
+#include <functional>
+#include <gtk/gtk.h>
+#include <memory>
+#include <string>
+#include <webkit2/webkit2.h>
+
+namespace zandel::gtk {
+
+struct WebViewSetup {
+    std::string dataDirectory;
+    int assetServerPort = 0;
+    bool automation = false;
+};
+
+class MainWindow {
+public:
+    // nullptr and `error` set when the window or view cannot be created.
+    static std::unique_ptr<MainWindow> create(const AppConfig& config, const WebViewSetup& setup,
+                                              BridgeHost& bridgeHost, std::string& error);
+    MainWindow() = default;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+    ~MainWindow();
+
+    WebKitWebView* view() const { return view_; }
+    WebKitWebContext* context() const { return context_.get(); }
+    // Called on the main thread whenever a new page replaces the old one.
+    void onPageCommitted(std::function<void()> callback) { pageCommitted_ = std::move(callback); }
+    void show(const std::string& uri);
+
+private:
+    static void onDestroy(GtkWidget* window, gpointer self);
+    static void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+
+    GObjectPtr<WebKitWebsiteDataManager> dataManager_;
+    GObjectPtr<WebKitWebContext> context_;
+    GObjectPtr<WebKitUserContentManager> contentManager_;
+    GtkWidget* window_ = nullptr; // a toplevel: GTK owns it until destroyed
+    WebKitWebView* view_ = nullptr;
+    std::function<void()> pageCommitted_;
+};
+
+} // namespace zandel::gtk

@@ -1,0 +1,17 @@
+#include "uri_launcher.h"
+
+#include "gobject_ptr.h"
+
+#include <gio/gio.h>
+
+namespace zandel::gtk {
+
+std::optional<std::string> launchDefaultForUri(const std::string& uri) {
+    GError* raw = nullptr;
+    if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &raw))
+        return std::nullopt;
+    GErrorPtr error(raw);
+    return std::string(error ? error->message : "unknown error");
+}
+
+} // namespace zandel::gtk

@@ -1,0 +1,34 @@
+// Zandel: one window hosting the app's pages in a web view.
+#include "core/app_builder.h"
+#include "core/app_context.h"
+#include "core/oauth_service.h"
+#include "core/shell_service.h"
+#include "gtk/bridge_host.h"
+#include "gtk/run.h"
+#include "gtk/uri_launcher.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+int main(int argc, char** argv) {
+    const zandel::gtk::Options options = zandel::gtk::readOptions(argc, argv);
+
+    zandel::AppBuilder builder;
+    std::optional<zandel::AppContext> context;
+    // The bridge host outlives every service: listener threads post events to it.
+    zandel::gtk::BridgeHost bridgeHost;
+    builder.registerService(
+        std::make_unique<zandel::ShellService>(zandel::gtk::launchDefaultForUri));
+    builder.registerService(std::make_unique<zandel::OAuthService>(bridgeHost.emitter()));
+
+    const bool built = zandel::runOnThreadWithStack([&context] {
+        context =
+            zandel::buildAppContext(zandel::builtinAssetStore(), zandel::builtinScriptHashes());
+    });
+    if (!built) {
+        std::fputs("unable to create thread with 8MiB stack\n", stderr);
+        return 1;
+    }
+    return zandel::gtk::run(*context, builder, bridgeHost, options);
+}

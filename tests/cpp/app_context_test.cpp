@@ -1,0 +1,65 @@
+#include "app_context.h"
+#include "embedded_scripts.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+namespace zandel {
+namespace {
+
+TEST(ContextThread, RunsTheWorkOnAThreadWithAnEightMiBStack) {
+    std::size_t stackSize = 0;
+    bool otherThread = false;
+    const pthread_t caller = pthread_self();
+    const bool ran = runOnThreadWithStack([&] {
+        pthread_attr_t attributes;
+        ASSERT_EQ(pthread_getattr_np(pthread_self(), &attributes), 0);
+        pthread_attr_getstacksize(&attributes, &stackSize);
+        pthread_attr_destroy(&attributes);
+        otherThread = !pthread_equal(caller, pthread_self());
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(otherThread);
+    EXPECT_EQ(stackSize, 8u * 1024 * 1024);
+    EXPECT_EQ(kContextThreadStackSize, 8388608u);
+}
+
+TEST(ContextThread, ReportsAThreadThatCannotBeCreated) {
+    bool ran = false;
+    // A stack size below PTHREAD_STACK_MIN cannot be set.
+    EXPECT_FALSE(runOnThreadWithStack([&] { ran = true; }, 1));
+    EXPECT_FALSE(ran);
+}
+
+TEST(AppContext, HoldsTheSettledConfiguration) {
+    const AppContext context = buildAppContext(AssetStore(), {"'sha256-x'"});
+    const auto& window = context.config.mainWindow;
+    EXPECT_EQ(context.config.identifier, "com.velmora.zandel");
+    EXPECT_EQ(window.label, "main");
+    EXPECT_EQ(window.title, "Zandel");
+    EXPECT_EQ(window.width, 850);
+    EXPECT_EQ(window.height, 850);
+    EXPECT_TRUE(window.resizable && window.decorations && window.visible && window.focused);
+    EXPECT_FALSE(window.maximized);
+    EXPECT_EQ(window.startPage, "index.html");
+    EXPECT_EQ(context.mainWindowPermissions.windowLabel(), "main");
+    EXPECT_EQ(context.mainWindowPermissions.size(), 91u);
+    EXPECT_EQ(context.scriptHashes, std::vector<std::string>{"'sha256-x'"});
+}
+
+TEST(EmbeddedScripts, AreTheBridgeAndLinkRuleFiles) {
+    const auto bridge = hostBridgeScript();
+    const auto links = linkRuleScript();
+    EXPECT_NE(bridge.find("__ZANDEL_HOST__"), std::string_view::npos);
+    EXPECT_NE(bridge.find("messageHandlers.zandel.postMessage"), std::string_view::npos);
+    EXPECT_NE(links.find("plugin:shell|open"), std::string_view::npos);
+    // No NUL inside: the text is handed to WebKit as a C string.
+    EXPECT_EQ(bridge.find('\0'), std::string_view::npos);
+    EXPECT_EQ(links.find('\0'), std::string_view::npos);
+    EXPECT_EQ(bridge.data()[bridge.size()], '\0');
+    EXPECT_EQ(links.data()[links.size()], '\0');
+}
+
+} // namespace
+} // namespace zandel
