@@ -1,0 +1,196 @@
+// The "Ilvo" tab in a real browser: thread lists, starting, streamed answers, tab
+// switches, both layouts and the failure messages.
+import type { Page } from 'playwright-core';
+import { openApp, type OpenedApp } from './harness';
+
+const SIGNED_IN = { logged_in: 'true', account_id: 'acc-1', username: 'Ada', email: 'ada@example.com' };
+const WIDE_INPUT = 'Input command or query...';
+const NARROW_INPUT = 'Enter prompt...';
+/** Set SCREENSHOT_DIR to keep pictures of both layouts with a streamed answer. */
+const SCREENSHOT_DIR = process.env.SCREENSHOT_DIR;
+
+let h: OpenedApp | undefined;
+let alerts: string[];
+
+afterEach(async () => {
+  await h?.close();
+  h = undefined;
+});
+
+async function openChat(width = 850): Promise<Page> {
+  h = await openApp({ path: '/', width, height: 850, storage: SIGNED_IN });
+  alerts = [];
+  h.page.on('dialog', (dialog) => {
+    alerts.push(dialog.message());
+    void dialog.accept();
+  });
+  await h.page.getByRole('button', { name: 'Ilvo', exact: true }).click();
+  return h.page;
+}
+
+const answers = (page: Page) => page.getByTestId('answer-bubble');
+const bubbleTexts = (page: Page) => page.getByTestId(/bubble$/).allTextContents();
+const localDate = (iso: string) =>
+  new Intl.DateTimeFormat('en-US', { month: '2-digit', day: '2-digit', year: 'numeric' }).format(new Date(iso));
+
+describe('wide layout', () => {
+  test('list, start, send with a growing answer, tab switch, and write-back', async () => {
+    const page = await openChat();
+    const history = page.getByRole('navigation', { name: 'Threads' });
+    await expect.poll(() => history.textContent()).toContain('Sample thread');
+    expect(await history.textContent()).toContain(localDate('2025-03-07T10:15:00.000Z'));
+    expect(await history.textContent()).toContain('Ilvo:Hello! How can I help?');
+    await page.getByText('[Waiting for selection]').waitFor();
+    if (SCREENSHOT_DIR) await page.screenshot({ path: `${SCREENSHOT_DIR}/chat-wide-empty.png` });
+
+    await page.getByRole('button', { name: 'New', exact: true }).click();
+    await page.getByRole('heading', { name: 'New Chat' }).waitFor();
+    const start = h!.service.requestsTo('POST', '/api/start_aichat');
+    expect(start).toHaveLength(1);
+    expect(start[0].headers).toMatchObject({ fw: 'yes', 'account-id': 'acc-1' });
+
+    h!.service.handle('POST', '/api/send_aichat', () => ({
+      chunks: ['data: Streaming\n', 'data: answer\n', 'data: ar', 'rives\n', 'data: [DONE]\n'],
+      delayMs: 400,
+    }));
+    await page.getByPlaceholder(WIDE_INPUT).fill('Tell me  something');
+    await page.getByPlaceholder(WIDE_INPUT).press('Enter');
+    await expect.poll(() => answers(page).last().textContent()).toBe(' Streaming');
+    await expect.poll(() => answers(page).last().textContent()).toBe(' Streaming answer');
+    await expect.poll(() => answers(page).last().textContent()).toBe(' Streaming answer arrives');
+    expect(await bubbleTexts(page)).toEqual(['Tell me  something', ' Streaming answer arrives']);
+    // Runs of spaces are kept on wide windows.
+    expect(await page.getByTestId('user-bubble').evaluate((el) => getComputedStyle(el).whiteSpace)).toBe('pre-wrap');
+
+    const sent = await h!.service.waitForRequest('POST', '/api/send_aichat');
+    expect(sent.headers).toMatchObject({ 'account-id': 'acc-1', 'chat-id': 'chat-e2e-new', 'message-type': 'string', fw: 'yes' });
+    expect(JSON.parse(String((await sent.formData()).get('json_data')))).toMatchObject({ Message: 'Tell me  something' });
+    if (SCREENSHOT_DIR) await page.screenshot({ path: `${SCREENSHOT_DIR}/chat-wide.png` });
+
+    // Another tab and back: same thread, conversation and typed input, no second list load.
+    await page.getByPlaceholder(WIDE_INPUT).fill('unsent draft');
+    await page.getByRole('button', { name: 'Home', exact: true }).click();
+    await page.getByRole('button', { name: 'Ilvo', exact: true }).click();
+    await page.getByRole('heading', { name: 'New Chat' }).waitFor();
+    expect(await page.getByPlaceholder(WIDE_INPUT).inputValue()).toBe('unsent draft');
+    expect(await bubbleTexts(page)).toEqual(['Tell me  something', ' Streaming answer arrives']);
+    expect(h!.service.requestsTo('GET', '/api/get_chats_for_user')).toHaveLength(1);
+
+    // Another thread and back: the new exchange was written into the thread record.
+    await history.getByRole('button', { name: /^Sample thread/ }).click();
+    await expect.poll(() => bubbleTexts(page)).toEqual(['Hi Ilvo', 'Hello! How can I help?']);
+    await history.getByRole('button', { name: /^New Chat/ }).click();
+    await expect.poll(() => bubbleTexts(page)).toEqual(['Tell me  something', ' Streaming answer arrives']);
+    expect(alerts).toEqual([]);
+  });
+
+  test('a second message while the first answer streams: both exchanges are kept', async () => {
+    const page = await openChat();
+    await page.getByRole('navigation', { name: 'Threads' }).getByRole('button', { name: /^Sample thread/ }).click();
+    // The first answer is slow, the second quick, so the second ends while the first still streams.
+    let sends = 0;
+    h!.service.handle('POST', '/api/send_aichat', () =>
+      ++sends === 1 ? { chunks: ['data: slow\n', 'data: one\n', 'data: done\n'], delayMs: 600 } : { chunks: ['data: quick\n'] },
+    );
+    const field = page.getByPlaceholder(WIDE_INPUT);
+    await field.fill('first');
+    await field.press('Enter');
+    await expect.poll(() => answers(page).last().textContent()).toBe(' slow');
+    await field.fill('second');
+    await field.press('Enter');
+    const final = ['Hi Ilvo', 'Hello! How can I help?', 'first', ' slow one done', 'second', ' quick'];
+    await expect.poll(() => bubbleTexts(page), { timeout: 10_000 }).toEqual(final);
+    await page.getByRole('button', { name: 'New', exact: true }).click();
+    await page.getByRole('heading', { name: 'New Chat' }).waitFor();
+    await page.getByRole('button', { name: /^Sample thread/ }).click();
+    await expect.poll(() => bubbleTexts(page)).toEqual(final);
+  });
+});
+
+describe('narrow layout', () => {
+  test('list screen, conversation screen, streaming and the back buttons', async () => {
+    const page = await openChat(600);
+    await page.getByText('Ilvo Mobile').waitFor();
+    const card = page.getByRole('button', { name: /^Sample thread/ });
+    expect(await card.textContent()).toContain('Click to view conversation logs...');
+    await card.click();
+    await page.getByText('Target').waitFor();
+    expect(await bubbleTexts(page)).toEqual(['Hi Ilvo', 'Hello! How can I help?']);
+
+    h!.service.handle('POST', '/api/send_aichat', () => ({
+      chunks: ['data: Narrow\n', 'data: screens\n', 'data: work\n'],
+      delayMs: 300,
+    }));
+    await page.getByPlaceholder(NARROW_INPUT).fill('Line  one');
+    await page.getByRole('button', { name: 'Send', exact: true }).click();
+    await expect.poll(() => answers(page).last().textContent()).toBe(' Narrow');
+    await expect.poll(() => answers(page).last().textContent()).toBe(' Narrow screens work');
+    // White space collapses on narrow windows.
+    expect(await page.getByTestId('user-bubble').last().evaluate((el) => getComputedStyle(el).whiteSpace)).toBe('normal');
+    if (SCREENSHOT_DIR) await page.screenshot({ path: `${SCREENSHOT_DIR}/chat-narrow.png` });
+
+    await page.getByRole('button', { name: 'Back to threads' }).click();
+    await page.getByText('Ilvo Mobile').waitFor();
+    if (SCREENSHOT_DIR) await page.screenshot({ path: `${SCREENSHOT_DIR}/chat-narrow-list.png` });
+    await page.getByRole('button', { name: 'Back to Dashboard' }).click();
+    await page.getByRole('button', { name: 'Ilvo', exact: true }).waitFor();
+    expect(h!.service.requestsTo('POST', '/api/send_aichat')).toHaveLength(1);
+  });
+
+  test.each([
+    [500, {}, 'Error: Unable to retrieve memory logs.'],
+    [200, { text: 'not json' }, 'Error: Network logic failure.'],
+  ])('a thread list answered %i shows its error on the list screen', async (status, answer, text) => {
+    h = await openApp({ path: '/', width: 600, height: 850, storage: SIGNED_IN });
+    h.service.handle('GET', '/api/get_chats_for_user', () => ({ status, ...answer }));
+    await h.page.getByRole('button', { name: 'Ilvo', exact: true }).click();
+    await h.page.getByText(text).waitFor();
+  });
+});
+
+describe('failures', () => {
+  test.each([
+    ['a refused status', { status: 429 }, 'Failed to start a new chat.'],
+    ['a dropped connection', { destroy: true as const }, 'Connection error occurred.'],
+  ])('starting a thread: %s', async (_name, answer, text) => {
+    const page = await openChat();
+    h!.service.handle('POST', '/api/start_aichat', () => answer);
+    await page.getByRole('button', { name: 'New', exact: true }).click();
+    await expect.poll(() => alerts).toEqual([text]);
+    expect(await page.getByRole('button', { name: 'New', exact: true }).isEnabled()).toBe(true);
+    await page.getByText('[Waiting for selection]').waitFor();
+  });
+
+  const multiByte = Buffer.from('data: Grüße 👋\ndata: 日本\n', 'utf8');
+  const cutInsideU = multiByte.indexOf(Buffer.from('ü')) + 1;
+  const cutInsideHand = multiByte.indexOf(Buffer.from('👋')) + 2;
+  test.each([
+    {
+      name: 'a refused status with a readable body shows only its data lines',
+      answer: { status: 500, chunks: ['{"error": "busy"}\n', 'data: only this\n', 'retry: later'] },
+      shown: ' only this',
+      alerts: [],
+    },
+    {
+      name: 'a stream split mid-line and mid-character gives the whole answer',
+      answer: { chunks: [multiByte.subarray(0, cutInsideU), multiByte.subarray(cutInsideU, cutInsideHand), multiByte.subarray(cutInsideHand)] },
+      shown: ' Grüße 👋 日本',
+      alerts: [],
+    },
+    {
+      name: 'a dropped connection keeps the shown part and says "Transmission failed."',
+      answer: { chunks: ['data: Partial\n', 'data: answ'], destroyAfter: true },
+      shown: ' Partial',
+      alerts: ['Transmission failed.'],
+    },
+  ])('$name', async ({ answer, shown, alerts: expectedAlerts }) => {
+    const page = await openChat();
+    await page.getByRole('button', { name: /^Sample thread/ }).click();
+    h!.service.handle('POST', '/api/send_aichat', () => answer);
+    await page.getByPlaceholder(WIDE_INPUT).fill('Question');
+    await page.getByPlaceholder(WIDE_INPUT).press('Enter');
+    await expect.poll(() => answers(page).last().textContent()).toBe(shown);
+    await expect.poll(() => alerts).toEqual(expectedAlerts);
+    expect(await bubbleTexts(page)).toEqual(['Hi Ilvo', 'Hello! How can I help?', 'Question', shown]);
+  });
+});
