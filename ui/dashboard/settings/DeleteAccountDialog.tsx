@@ -2,6 +2,7 @@ import { useState } from 'react';
 import { Trash2 } from 'lucide-react';
 import { clearSessionKeys } from '../../foundation/session';
 import { removeSessionCookies } from '../cookies';
+import { loadPageAfresh } from '../pageLoad';
 import { deleteAccount, deletionFailureText } from './accountRequests';
 import { DialogShell } from './DialogShell';
 import { DIALOG_BUTTON } from './dialogButtons';
@@ -27,7 +28,7 @@ export function DeleteAccountDialog({ accountID, onCancel }: DeleteAccountDialog
     removeSessionCookies();
     clearSessionKeys();
     // A full page load, so nothing of the deleted account stays in memory.
-    window.location.assign('/login');
+    loadPageAfresh('/login');
   }
 
   return (
