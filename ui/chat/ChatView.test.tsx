@@ -343,6 +343,19 @@ describe('sending', () => {
   });
 });
 
+describe('bubbles', () => {
+  test.each([
+    ['wide', true],
+    ['narrow', false],
+  ])('an "Image" message shows its picture on the %s layout', async (_name, wide) => {
+    setWindowWide(wide);
+    listThreads();
+    await openThread(wide ? /^New Chat/ : /^Untitled Chat/);
+    expect(screen.getByAltText('Image')).toHaveAttribute('src', 'data:image/png;base64,iVBORw0KGgo=');
+    expect(bubbles()).toEqual([]);
+  });
+});
+
 describe('navigation and scrolling', () => {
   test('selecting a thread scrolls to its newest message again 100 ms later', async () => {
     listThreads();
