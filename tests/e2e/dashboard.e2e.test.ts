@@ -50,6 +50,13 @@ describe('home view', () => {
     expect(alerts).toEqual([]);
     await snapshot(page, 'home-wide');
 
+    // Pointing at a day shows its name and usage with two decimals.
+    const tuesday = page.locator('.recharts-line-dot').nth(1);
+    await tuesday.scrollIntoViewIfNeeded();
+    await tuesday.hover({ force: true });
+    await page.getByText('usage : 3.00').waitFor();
+    await snapshot(page, 'chart-tooltip');
+
     await page.setViewportSize({ width: 600, height: 850 });
     await page.getByRole('button', { name: 'Notara', exact: true }).waitFor();
     await snapshot(page, 'home-narrow');

@@ -7,10 +7,6 @@ export type ToolTab = (typeof TOOL_TABS)[number];
 
 export const HOME_TAB = 'Home';
 
-export function isToolTab(tab: string): tab is ToolTab {
-  return (TOOL_TABS as readonly string[]).includes(tab);
-}
-
 /** Every tab but home names itself in the header's breadcrumb (on wide windows). */
 export function showsBreadcrumb(activeTab: string): boolean {
   return activeTab !== HOME_TAB;
