@@ -105,6 +105,29 @@ describe('wide layout', () => {
     await page.getByRole('button', { name: /^Sample thread/ }).click();
     await expect.poll(() => bubbleTexts(page)).toEqual(final);
   });
+
+  test('a long conversation opens at its newest message and follows the growing answer', async () => {
+    h = await openApp({ path: '/', width: 850, height: 850, storage: SIGNED_IN });
+    const chats = Array.from({ length: 60 }, (_, i) => ({ MessageID: `l-${i}`, ContentType: 'String', MessageContent: `Message ${i}`, userSent: i % 2 === 0 }));
+    h.service.handle('GET', '/api/get_chats_for_user', () => ({ json: { Chats: [{ ChatID: 'long', ChatTitle: 'Long', lastDateSent: '', chats }] } }));
+    h.service.handle('POST', '/api/send_aichat', () => ({ chunks: Array.from({ length: 30 }, (_, i) => `data: line ${i}\n`), delayMs: 30 }));
+    const page = h.page;
+    await page.getByRole('button', { name: 'Ilvo', exact: true }).click();
+    await page.getByRole('button', { name: /^Long/ }).click();
+    const inView = async (text: string) => {
+      const box = await page.getByText(text, { exact: true }).boundingBox();
+      return box !== null && box.y >= 0 && box.y + box.height <= 850;
+    };
+    await expect.poll(() => inView('Message 59')).toBe(true);
+    expect(await inView('Message 0')).toBe(false);
+    await page.getByPlaceholder(WIDE_INPUT).fill('Go on');
+    await page.getByPlaceholder(WIDE_INPUT).press('Enter');
+    await expect.poll(() => answers(page).last().textContent()).toContain('line 29');
+    await expect.poll(async () => {
+      const box = await answers(page).last().boundingBox();
+      return box !== null && box.y + box.height <= 850;
+    }).toBe(true);
+  });
 });
 
 describe('narrow layout', () => {

@@ -2,8 +2,8 @@
 import { AnswerStreamReader } from './answerStream';
 
 /**
- * Reads the whole body, calling onProgress with the answer so far after every chunk and
- * once more at the end; resolves to the final answer. A response without a body and a
+ * Reads the whole body, calling onProgress with the answer so far after every chunk;
+ * resolves to the final answer, a last line without a line feed included. A response without a body and a
  * body that breaks off both reject.
  */
 export async function readAnswerBody(response: Response, onProgress: (answer: string) => void): Promise<string> {
@@ -15,7 +15,5 @@ export async function readAnswerBody(response: Response, onProgress: (answer: st
     if (done) break;
     onProgress(reader.push(value));
   }
-  const answer = reader.finish();
-  onProgress(answer);
-  return answer;
+  return reader.finish();
 }
