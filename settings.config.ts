@@ -3,7 +3,7 @@
 // cache values); nothing is read at run time.
 export const settingDefaults = {
   ZANDEL_SERVICE_BASE_URL: 'https://api.zandel.velmora.com',
-  ZANDEL_SHARE_BASE_URL: 'https://zandel.velmora.com/share/',
+  ZANDEL_SHARE_BASE_URL: 'https://zandel.velmora.com',
   ZANDEL_GOOGLE_CLIENT_ID: 'zandel-desktop.apps.googleusercontent.com',
   ZANDEL_COMPANY_PRIVACY_URL: 'https://velmora.com/privacy',
   ZANDEL_COMPANY_TERMS_URL: 'https://velmora.com/terms',

@@ -11,8 +11,8 @@ function withoutTrailingSlash(url: string): string {
 export const settings = {
   /** Scheme and host of the Service API, without a trailing "/". */
   serviceBaseUrl: withoutTrailingSlash(baked.ZANDEL_SERVICE_BASE_URL),
-  /** Share links are this address followed by the share id. */
-  shareBaseUrl: baked.ZANDEL_SHARE_BASE_URL,
+  /** The site of the public share pages (see shareLink). */
+  shareBaseUrl: withoutTrailingSlash(baked.ZANDEL_SHARE_BASE_URL),
   googleClientId: baked.ZANDEL_GOOGLE_CLIENT_ID,
   companyPrivacyUrl: baked.ZANDEL_COMPANY_PRIVACY_URL,
   companyTermsUrl: baked.ZANDEL_COMPANY_TERMS_URL,
@@ -38,4 +38,9 @@ export const settings = {
 /** The Service API address of a path such as "/api/user". */
 export function serviceUrl(path: string): string {
   return settings.serviceBaseUrl + path;
+}
+
+/** The public page of a shared document. */
+export function shareLink(shareId: string): string {
+  return `${settings.shareBaseUrl}/zandel/share_doc/${shareId}`;
 }

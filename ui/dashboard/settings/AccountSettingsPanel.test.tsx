@@ -359,7 +359,7 @@ describe('shared documents screen', () => {
     const plan = screen.getByText('Plan').closest('li') as HTMLElement;
     expect(within(plan).getByText('ID: s-1')).toBeInTheDocument();
     const link = within(plan).getByRole('link');
-    expect(link).toHaveAttribute('href', 'https://zandel.velmora.com/share/s-1');
+    expect(link).toHaveAttribute('href', 'https://zandel.velmora.com/zandel/share_doc/s-1');
     expect(link).toHaveAttribute('target', '_blank');
     expect(link).toHaveAttribute('rel', 'noopener noreferrer');
 

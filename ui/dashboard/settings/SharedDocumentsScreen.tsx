@@ -1,15 +1,10 @@
 import { ExternalLink, FileText, Trash2 } from 'lucide-react';
 import { useAppState } from '../../foundation/AppState';
-import { settings } from '../../foundation/settings';
+import { shareLink } from '../../foundation/settings';
 import { ScreenHeader } from './ScreenHeader';
 
 interface SharedDocumentsScreenProps {
   onBack: () => void;
-}
-
-/** The public page of a shared document. */
-export function shareLink(shareId: string): string {
-  return settings.shareBaseUrl + shareId;
 }
 
 export function SharedDocumentsScreen({ onBack }: SharedDocumentsScreenProps) {
