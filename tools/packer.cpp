@@ -94,7 +94,8 @@ std::vector<SourceFile> readSourceFiles(const fs::path& dir) {
     for (const auto& item : fs::recursive_directory_iterator(dir)) {
         if (!item.is_regular_file())
             continue;
-        std::string key = "/" + fs::relative(item.path(), dir).generic_string();
+        std::string key = "/";
+        key += fs::relative(item.path(), dir).generic_string();
         if (key.find('\n') != std::string::npos || key.find('\r') != std::string::npos)
             throw std::runtime_error("file name with a line break: " + item.path().string());
         std::ifstream in(item.path(), std::ios::binary);

@@ -193,7 +193,7 @@ private:
         Json::Array items;
         skipSpace();
         if (consume("]"))
-            return Json(std::move(items));
+            return std::optional<Json>(std::in_place, std::move(items));
         while (true) {
             auto item = parseValue(depth + 1);
             if (!item)
@@ -201,7 +201,7 @@ private:
             items.push_back(std::move(*item));
             skipSpace();
             if (consume("]"))
-                return Json(std::move(items));
+                return std::optional<Json>(std::in_place, std::move(items));
             if (!consume(","))
                 return std::nullopt;
         }
@@ -212,7 +212,7 @@ private:
         Json::Object members;
         skipSpace();
         if (consume("}"))
-            return Json(std::move(members));
+            return std::optional<Json>(std::in_place, std::move(members));
         while (true) {
             skipSpace();
             if (pos_ >= text_.size() || text_[pos_] != '"')
@@ -229,7 +229,7 @@ private:
             members.insert_or_assign(std::move(*key), std::move(*value));
             skipSpace();
             if (consume("}"))
-                return Json(std::move(members));
+                return std::optional<Json>(std::in_place, std::move(members));
             if (!consume(","))
                 return std::nullopt;
         }

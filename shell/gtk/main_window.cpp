@@ -11,9 +11,10 @@ namespace zandel::gtk {
 namespace {
 
 // Plain http goes to the asset server, which answers only the app host;
-// loopback addresses (local services, the dev server) go direct.
+// loopback addresses (local test services) go direct. "localhost" is not
+// listed: that entry would also match the app host zandel.localhost.
 void routeHttpThroughAssetServer(WebKitWebsiteDataManager* manager, int port) {
-    const gchar* const direct[] = {"127.0.0.1", "::1", "localhost", nullptr};
+    const gchar* const direct[] = {"127.0.0.1", "::1", nullptr};
     WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(nullptr, direct);
     const std::string server = "http://127.0.0.1:" + std::to_string(port);
     webkit_network_proxy_settings_add_proxy_for_scheme(proxy, "http", server.c_str());
@@ -43,7 +44,9 @@ std::unique_ptr<MainWindow> MainWindow::create(const AppConfig& config, const We
     main->dataManager_.reset(
         webkit_website_data_manager_new("base-data-directory", setup.dataDirectory.c_str(),
                                         "base-cache-directory", cache.c_str(), nullptr));
-    routeHttpThroughAssetServer(main->dataManager_.get(), setup.assetServerPort);
+    // The dev build has no asset server: the dev server is reached directly.
+    if (setup.assetServerPort > 0)
+        routeHttpThroughAssetServer(main->dataManager_.get(), setup.assetServerPort);
 
     main->context_.reset(
         webkit_web_context_new_with_website_data_manager(main->dataManager_.get()));

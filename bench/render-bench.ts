@@ -1,0 +1,85 @@
+// Speed of the answer renderer's math variant on a streamed 20 KB answer with formulas.
+//
+//   npx jiti bench/render-bench.ts
+//
+// Loads the renderer through Vite (same transforms as the app) and renders it to markup
+// with React's server renderer, which runs the same parse, typesetting and element
+// building as the page; it prints the time of one full render and of a 500-chunk stream.
+import { createServer } from 'vite';
+import type { ComponentType } from 'react';
+
+const TARGET_BYTES = 20_000;
+const CHUNK_COUNT = 500;
+
+const section = (i: number) => `## Step ${i}: the quadratic case
+
+Given $a x^2 + b x + c = 0$ with $a \\neq 0$, the roots are
+$$
+x_{1,2} = \\frac{-b \\pm \\sqrt{b^2 - 4ac}}{2a}
+$$
+so for $a = ${i}$, $b = -3$ and $c = 1$ the discriminant is $\\Delta = 9 - 4 \\cdot ${i}$.
+
+- **Case 1:** $\\Delta > 0$ gives two real roots, e.g. $\\sum_{k=1}^{n} k = \\frac{n(n+1)}{2}$.
+- **Case 2:** $\\Delta = 0$ gives one root; see [the notes](https://example.com/notes/${i}).
+
+\`\`\`python
+def roots(a, b, c):
+    return (-b + (b*b - 4*a*c) ** 0.5) / (2*a)
+\`\`\`
+
+`;
+
+function buildAnswer(): string {
+  let answer = '';
+  for (let i = 1; answer.length < TARGET_BYTES; i++) answer += section(i);
+  return answer;
+}
+
+function chunksOf(text: string, count: number): string[] {
+  const size = Math.ceil(text.length / count);
+  return Array.from({ length: count }, (_, i) => text.slice(i * size, (i + 1) * size));
+}
+
+async function main() {
+  const server = await createServer({
+    configFile: 'vite.config.ts',
+    server: { middlewareMode: true, hmr: false },
+    appType: 'custom',
+    logLevel: 'error',
+  });
+  try {
+    const { createElement } = await import('react');
+    const { renderToStaticMarkup } = await import('react-dom/server');
+    const { Markdown } = (await server.ssrLoadModule('/foundation/markdown/Markdown.tsx')) as {
+      Markdown: ComponentType<{ text: string; variant: 'math' }>;
+    };
+    const render = (text: string) => renderToStaticMarkup(createElement(Markdown, { text, variant: 'math' }));
+
+    const answer = buildAnswer();
+    render(answer); // warm-up: module loading and JIT
+    let start = performance.now();
+    render(answer);
+    const once = performance.now() - start;
+
+    const chunks = chunksOf(answer, CHUNK_COUNT);
+    let received = '';
+    let slowest = 0;
+    start = performance.now();
+    for (const chunk of chunks) {
+      received += chunk;
+      const before = performance.now();
+      render(received);
+      slowest = Math.max(slowest, performance.now() - before);
+    }
+    const streamed = performance.now() - start;
+
+    console.log(`answer: ${answer.length} characters, ${CHUNK_COUNT} chunks`);
+    console.log(`full render once:            ${once.toFixed(1)} ms`);
+    console.log(`stream, render after each:   ${streamed.toFixed(0)} ms total, ` +
+      `${(streamed / CHUNK_COUNT).toFixed(1)} ms average, ${slowest.toFixed(1)} ms slowest`);
+  } finally {
+    await server.close();
+  }
+}
+
+void main();

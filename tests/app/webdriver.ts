@@ -1,0 +1,101 @@
+// A tiny W3C WebDriver client over fetch, enough for the app tests.
+
+export interface Rect {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+export class WebDriverError extends Error {
+  constructor(
+    readonly status: number,
+    readonly error: string,
+    message: string,
+  ) {
+    super(`${error}: ${message}`);
+  }
+}
+
+async function call(base: string, method: string, path: string, body?: unknown): Promise<unknown> {
+  const response = await fetch(base + path, {
+    method,
+    headers: body === undefined ? {} : { 'Content-Type': 'application/json; charset=utf-8' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const json = (await response.json()) as { value: unknown };
+  if (!response.ok) {
+    const value = json.value as { error?: string; message?: string };
+    throw new WebDriverError(response.status, value.error ?? 'unknown', value.message ?? '');
+  }
+  return json.value;
+}
+
+export class Session {
+  constructor(
+    private readonly base: string,
+    readonly id: string,
+  ) {}
+
+  private command(method: string, path: string, body?: unknown): Promise<unknown> {
+    return call(this.base, method, `/session/${this.id}${path}`, body);
+  }
+
+  async navigate(url: string): Promise<void> {
+    await this.command('POST', '/url', { url });
+  }
+
+  async url(): Promise<string> {
+    return (await this.command('GET', '/url')) as string;
+  }
+
+  async title(): Promise<string> {
+    return (await this.command('GET', '/title')) as string;
+  }
+
+  async windowRect(): Promise<Rect> {
+    return (await this.command('GET', '/window/rect')) as Rect;
+  }
+
+  async execute<T>(script: string, ...args: unknown[]): Promise<T> {
+    return (await this.command('POST', '/execute/sync', { script, args })) as T;
+  }
+
+  // `script` receives the arguments and must call the last one (the callback) with the result.
+  async executeAsync<T>(script: string, ...args: unknown[]): Promise<T> {
+    return (await this.command('POST', '/execute/async', { script, args })) as T;
+  }
+
+  async click(cssSelector: string): Promise<void> {
+    const element = (await this.command('POST', '/element', {
+      using: 'css selector',
+      value: cssSelector,
+    })) as Record<string, string>;
+    const id = Object.values(element)[0];
+    await this.command('POST', `/element/${id}/click`, {});
+  }
+
+  async end(): Promise<void> {
+    await this.command('DELETE', '');
+  }
+}
+
+export class WebDriver {
+  constructor(readonly base: string) {}
+
+  async ready(): Promise<boolean> {
+    try {
+      const status = (await call(this.base, 'GET', '/status')) as { ready?: boolean };
+      return status.ready !== false;
+    } catch {
+      return false;
+    }
+  }
+
+  async newSession(capabilities: Record<string, unknown>): Promise<Session> {
+    const value = (await call(this.base, 'POST', '/session', {
+      capabilities: { alwaysMatch: capabilities },
+    })) as { sessionId: string };
+    return new Session(this.base, value.sessionId);
+  }
+}
