@@ -1,29 +1,60 @@
+import { Fragment, memo, useMemo } from 'react';
 import ReactMarkdown, { type Components } from 'react-markdown';
 import 'katex/dist/katex.min.css';
 import './markdown.css';
+import { splitBlocks } from './splitBlocks';
 import { VARIANT_PLUGINS, type MarkdownVariant } from './variants';
 
 export interface MarkdownProps {
   /** The Markdown source; an absent text renders nothing. */
   text: string | null | undefined;
   variant: MarkdownVariant;
-  /** The calling view's element rules; elements without a rule keep the base style. */
+  /**
+   * The calling view's element rules; elements without a rule keep the base style.
+   * Pass the same object on every render (a module constant), so unchanged pieces of a
+   * streamed answer are not rendered again.
+   */
   components?: Components;
   className?: string;
 }
 
+interface BlockProps {
+  source: string;
+  variant: MarkdownVariant;
+  components?: Components;
+}
+
 /**
- * Renders an answer or a document. Raw HTML stays literal text (no raw-HTML plugin), and
- * react-markdown's default address check empties every link or image address whose scheme
- * is not http, https, irc, ircs, mailto or xmpp.
+ * One top-level piece. Raw HTML stays literal text (no raw-HTML plugin), and react-markdown's
+ * default address check empties every link or image address whose scheme is not http,
+ * https, irc, ircs, mailto or xmpp.
  */
-export function Markdown({ text, variant, components, className }: MarkdownProps) {
+const MarkdownBlock = memo(function MarkdownBlock({ source, variant, components }: BlockProps) {
   const { remarkPlugins, rehypePlugins } = VARIANT_PLUGINS[variant];
   return (
+    <ReactMarkdown remarkPlugins={remarkPlugins} rehypePlugins={rehypePlugins} components={components}>
+      {source}
+    </ReactMarkdown>
+  );
+});
+
+/**
+ * Renders an answer or a document. The text is cut into top-level pieces that render
+ * exactly as the whole text does; a piece whose text has not changed since the last render
+ * is reused, so a streamed answer costs only its newest piece.
+ */
+export function Markdown({ text, variant, components, className }: MarkdownProps) {
+  const blocks = useMemo(() => splitBlocks(text ?? '', variant), [text, variant]);
+  return (
     <div className={['zandel-markdown', className].filter(Boolean).join(' ')}>
-      <ReactMarkdown remarkPlugins={remarkPlugins} rehypePlugins={rehypePlugins} components={components}>
-        {text ?? ''}
-      </ReactMarkdown>
+      {blocks.map((source, index) => (
+        // Pieces only grow at the end, so a piece keeps its position as its key.
+        <Fragment key={index}>
+          {/* The same line break a whole render puts between top-level elements. */}
+          {index > 0 && '\n'}
+          <MarkdownBlock source={source} variant={variant} components={components} />
+        </Fragment>
+      ))}
     </div>
   );
 }
