@@ -2,9 +2,10 @@
 //
 //   npx jiti bench/render-bench.ts
 //
-// Loads the renderer through Vite (same transforms as the app) and renders it to markup
-// with React's server renderer, which runs the same parse, typesetting and element
-// building as the page; it prints the time of one full render and of a 500-chunk stream.
+// Loads the renderer through Vite (same transforms as the app) and renders it with React's
+// DOM renderer into a jsdom document, the way the page does, keeping one root for the
+// whole stream. Prints the time of one full render and of a 500-chunk stream.
+import { JSDOM } from 'jsdom';
 import { createServer } from 'vite';
 import type { ComponentType } from 'react';
 
@@ -48,18 +49,29 @@ async function main() {
     logLevel: 'error',
   });
   try {
+    // react-dom looks for a document when it loads, so the globals come first.
+    const { window } = new JSDOM('<!doctype html><div id="root"></div>');
+    Object.assign(globalThis, { window, document: window.document, navigator: window.navigator });
     const { createElement } = await import('react');
-    const { renderToStaticMarkup } = await import('react-dom/server');
+    const { flushSync } = await import('react-dom');
+    const { createRoot } = await import('react-dom/client');
     const { Markdown } = (await server.ssrLoadModule('/foundation/markdown/Markdown.tsx')) as {
       Markdown: ComponentType<{ text: string; variant: 'math' }>;
     };
-    const render = (text: string) => renderToStaticMarkup(createElement(Markdown, { text, variant: 'math' }));
+    const container = window.document.getElementById('root') as HTMLElement;
+    const newRoot = () => createRoot(container);
+    let root = newRoot();
+    const render = (text: string) => flushSync(() => root.render(createElement(Markdown, { text, variant: 'math' })));
 
     const answer = buildAnswer();
     render(answer); // warm-up: module loading and JIT
+    root.unmount();
+    root = newRoot();
     let start = performance.now();
     render(answer);
     const once = performance.now() - start;
+    root.unmount();
+    root = newRoot();
 
     const chunks = chunksOf(answer, CHUNK_COUNT);
     let received = '';
@@ -73,6 +85,7 @@ async function main() {
     }
     const streamed = performance.now() - start;
 
+    root.unmount();
     console.log(`answer: ${answer.length} characters, ${CHUNK_COUNT} chunks`);
     console.log(`full render once:            ${once.toFixed(1)} ms`);
     console.log(`stream, render after each:   ${streamed.toFixed(0)} ms total, ` +
