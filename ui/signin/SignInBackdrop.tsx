@@ -14,7 +14,7 @@ const grid: CSSProperties = {
 /** The dark page behind both sign-in cards, with its content centred. */
 export function SignInBackdrop({ children }: { children: ReactNode }) {
   return (
-    <div className="relative flex min-h-screen flex-col items-center justify-center overflow-hidden bg-[#121212] px-4 py-8 font-inter text-white">
+    <div className="relative flex min-h-screen flex-col items-center justify-center overflow-hidden bg-[#121212] px-4 py-6 font-inter text-white">
       <div aria-hidden="true" className="pointer-events-none absolute inset-0" style={glow} />
       <div aria-hidden="true" className="pointer-events-none absolute inset-0" style={grid} />
       <main className="relative z-10 w-full max-w-md">{children}</main>
