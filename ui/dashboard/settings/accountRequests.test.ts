@@ -43,9 +43,10 @@ describe('checks before a request', () => {
 describe('account deletion failure text', () => {
   it.each([
     [new Error(DELETION_REFUSED_TEXT), DELETION_REFUSED_TEXT],
-    [new TypeError('Load failed'), 'Load failed'],
-    [new TypeError('NetworkError: LOAD FAILED somewhere'), 'NetworkError: LOAD FAILED somewhere'],
-    [new TypeError('Failed to fetch'), DELETION_REFUSED_TEXT],
+    [new TypeError('Load failed'), DELETION_REFUSED_TEXT],
+    [new TypeError('NetworkError: LOAD FAILED somewhere'), DELETION_REFUSED_TEXT],
+    [new TypeError('Failed to fetch'), 'Failed to fetch'],
+    ["Failed to execute 'fetch': invalid header value", "Failed to execute 'fetch': invalid header value"],
   ])('%s is shown as %j', (error, text) => {
     expect(deletionFailureText(error)).toBe(text);
   });

@@ -70,10 +70,10 @@ export async function deleteAccount(accountID: string): Promise<void> {
 }
 
 /**
- * What the user is told when the deletion fails: a connection failure whose text says
- * "load failed" is shown as the platform wrote it; anything else gets the general text.
+ * What the user is told when the deletion fails: the failure's own text, except that the
+ * web view's bare "Load failed" (a dropped connection) is replaced by the general text.
  */
 export function deletionFailureText(error: unknown): string {
   const text = error instanceof Error ? error.message : String(error);
-  return text.toLowerCase().includes('load failed') ? text : DELETION_REFUSED_TEXT;
+  return text.toLowerCase().includes('load failed') ? DELETION_REFUSED_TEXT : text;
 }
