@@ -12,7 +12,8 @@ interface CodeStyles {
 
 /**
  * A `code` element rule for a view's `components` map: the view's block style for code
- * with a language class, its inline style for every other code element.
+ * with a language class, its inline style for every other code element. Create it once,
+ * at module level, so the map stays the same object from render to render.
  */
 export function styledCode({ block, inline }: CodeStyles) {
   return function Code({ className, node: _node, ...props }: ComponentPropsWithoutRef<'code'> & { node?: unknown }) {
