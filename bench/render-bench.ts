@@ -75,21 +75,25 @@ async function main() {
 
     const chunks = chunksOf(answer, CHUNK_COUNT);
     let received = '';
-    let slowest = 0;
+    const durations: number[] = [];
     start = performance.now();
     for (const chunk of chunks) {
       received += chunk;
       const before = performance.now();
       render(received);
-      slowest = Math.max(slowest, performance.now() - before);
+      durations.push(performance.now() - before);
     }
     const streamed = performance.now() - start;
+    durations.sort((a, b) => a - b);
+    const percentile = (p: number) => durations[Math.min(durations.length - 1, Math.floor(p * durations.length))];
 
     root.unmount();
     console.log(`answer: ${answer.length} characters, ${CHUNK_COUNT} chunks`);
     console.log(`full render once:            ${once.toFixed(1)} ms`);
-    console.log(`stream, render after each:   ${streamed.toFixed(0)} ms total, ` +
-      `${(streamed / CHUNK_COUNT).toFixed(1)} ms average, ${slowest.toFixed(1)} ms slowest`);
+    console.log(`stream, render after each:   ${streamed.toFixed(0)} ms total`);
+    console.log(`  one re-render:             ${(streamed / CHUNK_COUNT).toFixed(1)} ms average, ` +
+      `${percentile(0.5).toFixed(1)} ms median, ${percentile(0.95).toFixed(1)} ms 95th percentile, ` +
+      `${durations[durations.length - 1].toFixed(1)} ms slowest`);
   } finally {
     await server.close();
   }
