@@ -18,7 +18,8 @@ template <typename F> double bestMicros(F&& work) {
     for (int i = 0; i < 7; ++i) {
         const auto start = Clock::now();
         work();
-        const double micros = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        const double micros =
+            std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         best = std::min(best, micros);
     }
     return best;

@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr const char* kPage = "<!doctype html><html><head><title>blank</title></head><body></body></html>";
+constexpr const char* kPage =
+    "<!doctype html><html><head><title>blank</title></head><body></body></html>";
 
 void onRequest(SoupServer*, SoupServerMessage* message, const char*, GHashTable*, gpointer) {
     soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
@@ -42,8 +43,8 @@ int main() {
     WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(nullptr, direct);
     const std::string proxyUri = "http://127.0.0.1:" + std::to_string(port);
     webkit_network_proxy_settings_add_proxy_for_scheme(proxy, "http", proxyUri.c_str());
-    webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM,
-                                                           proxy);
+    webkit_website_data_manager_set_network_proxy_settings(manager,
+                                                           WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
     webkit_network_proxy_settings_free(proxy);
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
 

@@ -1,6 +1,6 @@
 # Builds the pages: `npm ci` when node_modules is missing or older than
 # package-lock.json, then `npm run build` (writes out/). Run with
-#   cmake -DSOURCE_DIR=... -DSETTINGS="NAME1;NAME2" -DNAME1=value ... -P page_build.cmake
+#   cmake -DSOURCE_DIR=... -DSETTINGS=NAME1,NAME2 -DNAME1=value ... -P page_build.cmake
 # Each setting with a value is passed to the build in the environment; an
 # empty one is removed from it, so the page falls back to its default.
 cmake_minimum_required(VERSION 3.25)
@@ -19,7 +19,8 @@ if(NOT EXISTS "${modules}" OR (EXISTS "${lock}" AND "${lock}" IS_NEWER_THAN "${m
   file(TOUCH_NOCREATE "${modules}")
 endif()
 
-foreach(name IN LISTS SETTINGS)
+string(REPLACE "," ";" settings "${SETTINGS}")
+foreach(name IN LISTS settings)
   if(NOT "${${name}}" STREQUAL "")
     set(ENV{${name}} "${${name}}")
   else()

@@ -56,6 +56,15 @@ export async function settle(session: Session): Promise<void> {
   }, 'the page to settle');
 }
 
+async function stopProcess(child?: ChildProcess): Promise<void> {
+  if (!child || child.exitCode !== null || child.signalCode !== null) {
+    return;
+  }
+  const exited = new Promise((r) => child.once('exit', r));
+  child.kill();
+  await Promise.race([exited, new Promise((r) => setTimeout(r, 5000))]);
+}
+
 function startXvfb(): Promise<{ display: string; process: ChildProcess }> {
   return new Promise((resolveDisplay, reject) => {
     const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {
@@ -166,8 +175,15 @@ export class Desktop {
   }
 
   async stop(): Promise<void> {
-    this.driverProcess?.kill();
-    this.xvfb?.kill();
-    rmSync(this.root, { recursive: true, force: true });
+    await stopProcess(this.driverProcess);
+    await stopProcess(this.xvfb);
+    // The app's web process may still be writing its caches for a moment
+    // after the app quit; a leftover temporary directory is not a failure.
+    await new Promise((r) => setTimeout(r, 300));
+    try {
+      rmSync(this.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    } catch {
+      // left for the system's temporary-file cleanup
+    }
   }
 }
