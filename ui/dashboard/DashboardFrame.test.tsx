@@ -215,6 +215,24 @@ describe('tabs', () => {
     expect(screen.getByTestId('noise-overlay')).toBeInTheDocument();
   });
 
+  it('reopens the settings panel on its last screen after a visit to the apps platform', async () => {
+    const user = userEvent.setup();
+    renderDashboard();
+    await waitForHome();
+    await user.click(screen.getByRole('button', { name: 'Account settings' }));
+    await user.click(screen.getByRole('button', { name: 'Update Username' }));
+    await user.click(screen.getByTestId('settings-backdrop'));
+
+    await user.click(screen.getByRole('button', { name: 'Zandel Apps' }));
+    expect(screen.queryByRole('dialog', { name: 'Account settings' })).not.toBeInTheDocument();
+    await user.click(screen.getByRole('button', { name: 'Back to Dashboard' }));
+    await waitForHome();
+
+    await user.click(screen.getByRole('button', { name: 'Account settings' }));
+    const panel = screen.getByRole('dialog', { name: 'Account settings' });
+    expect(within(panel).getByRole('heading', { name: 'Update Username' })).toBeInTheDocument();
+  });
+
   it("shows the service's name until the next change of tab reads the stored one", async () => {
     const user = userEvent.setup();
     renderDashboard();

@@ -62,54 +62,62 @@ export default function DashboardFrame({ username: startingUsername = '', email:
     navigate('/login');
   }, [clearRecents, navigate]);
 
-  // The developer platform takes the whole window: no header, panel or noise.
-  if (activeTab === 'ZandelApps') {
-    return (
-      <div className="flex min-h-screen flex-col bg-[#050505] px-6 py-8 font-inter text-[#EAEAEA] md:px-12">
-        <ToolPlaceholder toolName="Zandel Apps" onBack={goHome} />
-      </div>
-    );
-  }
-
   const isChat = activeTab === 'Ilvo';
+  // The developer platform takes the whole window: no header, panel or noise.
+  const isAppsPlatform = activeTab === 'ZandelApps';
 
+  // One root for every tab, with the settings panel always at the same place in it, so
+  // the panel keeps its screen and dialogs for the frame's whole life, the apps platform
+  // included.
   return (
-    <div className="flex h-screen flex-col bg-[#050505] font-inter text-[#EAEAEA]">
-      <NoiseOverlay />
-      <DashboardHeader
-        activeTab={activeTab}
-        showProfileButton={!loading}
-        profilePicture={profilePicture}
-        username={username}
-        onHome={goHome}
-        onOpenSettings={() => setSettingsOpen(true)}
-      />
-      {loadFailed && <AccountErrorBanner />}
-      {isChat ? (
-        <main className="relative min-h-0 flex-1 overflow-hidden">
-          <ChatView chat={chat} setActiveTab={setActiveTab} />
-        </main>
+    <div
+      className={
+        isAppsPlatform
+          ? 'flex min-h-screen flex-col bg-[#050505] px-6 py-8 font-inter text-[#EAEAEA] md:px-12'
+          : 'flex h-screen flex-col bg-[#050505] font-inter text-[#EAEAEA]'
+      }
+    >
+      {isAppsPlatform ? (
+        <ToolPlaceholder toolName="Zandel Apps" onBack={goHome} />
       ) : (
-        <main className="min-h-0 flex-1 overflow-y-auto scroll-smooth">
-          <div className="mx-auto w-full max-w-[72rem] px-6 pt-8 pb-6 md:p-12">
-            {loading ? (
-              <LoadingSkeleton />
-            ) : (
-              <ActiveTabView
-                activeTab={activeTab}
-                accountID={accountID}
-                usagePoints={usagePoints}
-                setActiveTab={setActiveTab}
-                setRecentClicked={setRecentClicked}
-                startingUsername={startingUsername}
-                addRecent={addRecent}
-              />
-            )}
-          </div>
-        </main>
+        <>
+          <NoiseOverlay />
+          <DashboardHeader
+            activeTab={activeTab}
+            showProfileButton={!loading}
+            profilePicture={profilePicture}
+            username={username}
+            onHome={goHome}
+            onOpenSettings={() => setSettingsOpen(true)}
+          />
+          {loadFailed && <AccountErrorBanner />}
+          {isChat ? (
+            <main className="relative min-h-0 flex-1 overflow-hidden">
+              <ChatView chat={chat} setActiveTab={setActiveTab} />
+            </main>
+          ) : (
+            <main className="min-h-0 flex-1 overflow-y-auto scroll-smooth">
+              <div className="mx-auto w-full max-w-[72rem] px-6 pt-8 pb-6 md:p-12">
+                {loading ? (
+                  <LoadingSkeleton />
+                ) : (
+                  <ActiveTabView
+                    activeTab={activeTab}
+                    accountID={accountID}
+                    usagePoints={usagePoints}
+                    setActiveTab={setActiveTab}
+                    setRecentClicked={setRecentClicked}
+                    startingUsername={startingUsername}
+                    addRecent={addRecent}
+                  />
+                )}
+              </div>
+            </main>
+          )}
+        </>
       )}
       <AccountSettingsPanel
-        isOpen={settingsOpen}
+        isOpen={settingsOpen && !isAppsPlatform}
         onClose={() => setSettingsOpen(false)}
         username={username}
         accountID={accountID}
