@@ -25,12 +25,11 @@ describe('SourceViewer', () => {
     expect(colourOf(container, text)).toBe(colour);
   });
 
-  it('numbers the lines from 1 in their own column and keeps long lines unwrapped', () => {
+  it('numbers the lines from 1 in a right-aligned cell and keeps long lines unwrapped', () => {
     const { container } = render(<SourceViewer source={source} language="python" />);
     const numbers = container.querySelectorAll<HTMLElement>('.react-syntax-highlighter-line-number');
-    expect(Array.from(numbers, (number) => number.textContent)).toEqual(['1\n', '2\n', '3\n', '4\n', '5\n', '6\n']);
-    const column = numbers[0].parentElement as HTMLElement;
-    expect(column.style).toMatchObject({ color: 'rgb(92, 99, 112)', textAlign: 'right', minWidth: '2.5em', paddingRight: '1em' });
+    expect(Array.from(numbers, (number) => number.textContent)).toEqual(['1', '2', '3', '4', '5', '6']);
+    expect(numbers[0].style).toMatchObject({ color: 'rgb(92, 99, 112)', textAlign: 'right', minWidth: '2.5em', paddingRight: '1em' });
     const pre = container.querySelector('pre') as HTMLElement;
     expect(pre.style.maxHeight).toBe('500px');
     expect(pre.querySelector('code')?.style.whiteSpace).toBe('pre');

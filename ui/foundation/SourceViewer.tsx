@@ -2,7 +2,7 @@
 import type { CSSProperties } from 'react';
 import SyntaxHighlighter from 'react-syntax-highlighter/dist/esm/prism-light';
 import python from 'react-syntax-highlighter/dist/esm/languages/prism/python';
-import { LINE_NUMBER_COLOUR, SOURCE_VIEWER_PALETTE } from './SourceViewerPalette';
+import { SOURCE_VIEWER_PALETTE } from './SourceViewerPalette';
 import './SourceViewer.css';
 
 // The light highlighter only knows the grammars registered with it; this happens once,
@@ -22,13 +22,12 @@ const boxStyle: CSSProperties = {
   lineHeight: 1.6,
 };
 
-// The numbers sit in their own column beside the code, one per row.
-const lineNumberColumnStyle: CSSProperties = {
-  float: 'left',
+// Each row starts with its number in a fixed-width cell, so numbers and code lines share
+// one line box and cannot drift apart. The colour comes from the palette's "linenumber".
+const lineNumberStyle: CSSProperties = {
   minWidth: '2.5em',
   paddingRight: '1em',
   textAlign: 'right',
-  color: LINE_NUMBER_COLOUR,
 };
 
 interface SourceViewerProps {
@@ -47,8 +46,7 @@ export function SourceViewer({ source, language }: SourceViewerProps) {
       customStyle={boxStyle}
       showLineNumbers
       startingLineNumber={1}
-      showInlineLineNumbers={false}
-      lineNumberContainerStyle={lineNumberColumnStyle}
+      lineNumberStyle={lineNumberStyle}
       wrapLongLines={false}
     >
       {source}

@@ -33,7 +33,6 @@ export const SOURCE_VIEWER_PALETTE: Record<string, CSSProperties> = {
   ...tokens('#d4d4d4', ['operator', 'punctuation']),
   ...tokens('#9cdcfe', ['interpolation', 'variable']),
   ...tokens('#d16969', ['regex']),
+  // Line numbers also carry the "comment" class; this later entry wins over it.
+  linenumber: { color: '#5c6370' },
 };
-
-export const LINE_NUMBER_COLOUR = '#5c6370';
-export const SELECTION_BACKGROUND = '#264F78';
