@@ -12,6 +12,7 @@ import { AccountSettingsPanel } from './settings/AccountSettingsPanel';
 import { HOME_TAB } from './tabs';
 import { ToolPlaceholder } from './ToolPlaceholder';
 import { useStartupLoad } from './useStartupLoad';
+import './themeFonts';
 import './dashboard.css';
 
 export interface DashboardFrameProps {
