@@ -196,4 +196,22 @@ describe('account settings', () => {
     await page.goto(h.url('/'));
     await page.waitForURL((url) => url.pathname === '/login');
   });
+
+  // Chromium words a dropped connection "Failed to fetch", which is shown as it is; only
+  // the web view's "Load failed" is replaced by the general text (see the unit tests).
+  test.each([
+    ['a refusal', { status: 500, json: {} }, 'Something went wrong deleting your account.'],
+    ['a dropped connection', { destroy: true as const }, 'Failed to fetch'],
+  ])('keeps the session and the dialog after %s', async (_case, answer, message) => {
+    const page = await openDashboard();
+    h!.service.handle('POST', '/api/delete_account', () => answer);
+    await openSettings(page);
+    await page.getByRole('button', { name: 'Delete Account' }).click();
+    await page.getByRole('button', { name: 'Yes', exact: true }).click();
+
+    await expect.poll(() => alerts).toEqual([message]);
+    expect(await page.getByRole('dialog', { name: 'Delete Account' }).count()).toBe(1);
+    expect(new URL(page.url()).pathname).toBe('/');
+    expect(await page.evaluate(() => localStorage.getItem('logged_in'))).toBe('true');
+  });
 });
