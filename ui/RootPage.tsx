@@ -1,30 +1,22 @@
 import { lazy, useEffect, useState } from 'react';
 import { useNavigate } from 'react-router';
-import { checkSession, type SessionIdentity } from './foundation/session';
+import { checkSession } from './foundation/session';
 
 const DashboardFrame = lazy(() => import('./dashboard/DashboardFrame'));
 
-/** The root page: the session guard runs once, then the dashboard gets the stored identity. */
+/**
+ * The root page: the session guard runs once, before anything is drawn, so a signed-out
+ * visitor never starts the dashboard's load; the dashboard gets the stored identity.
+ */
 export function RootPage() {
   const navigate = useNavigate();
-  const [identity, setIdentity] = useState<SessionIdentity | null>(null);
+  const [outcome] = useState(checkSession);
 
   useEffect(() => {
-    const outcome = checkSession();
-    if (outcome.kind === 'to-login') {
-      navigate('/login', { replace: true });
-    } else {
-      setIdentity(outcome.identity);
-    }
-    // The guard runs once, when the root page is first shown.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, []);
+    if (outcome.kind === 'to-login') navigate('/login', { replace: true });
+  }, [outcome, navigate]);
 
-  return (
-    <DashboardFrame
-      username={identity?.username ?? ''}
-      email={identity?.email ?? ''}
-      accountID={identity?.accountID ?? ''}
-    />
-  );
+  if (outcome.kind === 'to-login') return null;
+  const { username, email, accountID } = outcome.identity;
+  return <DashboardFrame username={username} email={email} accountID={accountID} />;
 }

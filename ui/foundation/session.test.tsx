@@ -6,10 +6,12 @@ import { checkSession, isSignedInFlag, writeSession } from './session';
 import type { DashboardFrameProps } from '../dashboard/DashboardFrame';
 
 // The real frame starts loading from the service; the guard only has to hand it the identity.
+const frameRenders = vi.hoisted(() => [] as DashboardFrameProps[]);
 vi.mock('../dashboard/DashboardFrame', () => ({
-  default: ({ username, email, accountID }: DashboardFrameProps) => (
-    <p>{`dashboard for ${username} ${email} ${accountID}`}</p>
-  ),
+  default: (props: DashboardFrameProps) => {
+    frameRenders.push(props);
+    return <p>{`dashboard for ${props.username} ${props.email} ${props.accountID}`}</p>;
+  },
 }));
 
 describe('signed-in rule', () => {
@@ -90,6 +92,15 @@ describe('RootPage', () => {
     renderRoot();
     expect(await screen.findByText('login page via REPLACE at /login')).toBeInTheDocument();
     expect(localStorage.getItem('logged_in')).toBe('false');
+  });
+
+  it('never draws the dashboard for a signed-out visitor, even with a stale account identifier', async () => {
+    localStorage.setItem('logged_in', 'false');
+    localStorage.setItem('account_id', 'STALE');
+    frameRenders.length = 0;
+    renderRoot();
+    expect(await screen.findByText('login page via REPLACE at /login')).toBeInTheDocument();
+    expect(frameRenders).toEqual([]);
   });
 
   it('hands the stored identity to the dashboard for a complete session', async () => {
