@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Prints the project's speed and size figures (never a test: nothing here passes or fails):
+#   - the program: cold start, peak memory, asset store and binary sizes, slowest asset
+#     lookup, each beside the floor of a minimal WebKitGTK program measured in the same run;
+#   - the answer renderer on a streamed 20 KB answer with formulas;
+#   - one streamed chat chunk applied and drawn with 200 messages on screen.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh --test
+if [[ ! -x build-test/shell/zandel || ! -x build-test/bench/zandel_minimal_webview ]]; then
+  cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANDEL_AUTOMATION=ON
+  cmake --build build-test -j2
+fi
+
+echo "== program"
+bench/run.sh build-test
+echo
+echo "== answer renderer"
+npx jiti bench/render-bench.ts
+echo
+echo "== chat chunk"
+JITI_JSX=1 npx jiti bench/chat-bench.ts
