@@ -7,6 +7,8 @@ import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
+import holdRunLock from '../e2e/harness/runLock';
+import { FakeService } from '../e2e/harness/fakeService';
 import { WebDriver, type Session } from './webdriver';
 
 const repoRoot = resolve(import.meta.dirname, '../..');
@@ -23,6 +25,49 @@ export async function freePort(): Promise<number> {
       server.close(() => resolvePort(port));
     });
   });
+}
+
+export interface FakeServiceRun {
+  service: FakeService;
+  /** Stops the service and releases the machine-wide lock; call it at the end of the file. */
+  stop(): Promise<void>;
+}
+
+// The e2e layer's fake Service API on its fixed address (the test build's pages
+// point there), under the same machine-wide lock as an e2e run.
+export async function startFakeService(): Promise<FakeServiceRun> {
+  const release = await holdRunLock();
+  const service = new FakeService();
+  try {
+    await service.start();
+  } catch (error) {
+    await release();
+    throw error;
+  }
+  return {
+    service,
+    stop: async () => {
+      await service.stop();
+      await release();
+    },
+  };
+}
+
+// Waits until the page's path is `path`.
+export async function waitForPath(session: Session, path: string): Promise<void> {
+  await waitFor(async () => (new URL(await session.url()).pathname === path ? true : undefined), `the path ${path}`);
+}
+
+// Waits until the page's visible text contains `text` and returns the whole text.
+export async function waitForText(session: Session, text: string, timeoutMs = 15000): Promise<string> {
+  return waitFor(
+    async () => {
+      const shown = await session.execute<string>('return document.body ? document.body.innerText : ""');
+      return shown.includes(text) ? shown : undefined;
+    },
+    `the text ${JSON.stringify(text)}`,
+    timeoutMs,
+  );
 }
 
 export async function waitFor<T>(

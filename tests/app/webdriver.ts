@@ -66,13 +66,39 @@ export class Session {
     return (await this.command('POST', '/execute/async', { script, args })) as T;
   }
 
-  async click(cssSelector: string): Promise<void> {
-    const element = (await this.command('POST', '/element', {
-      using: 'css selector',
-      value: cssSelector,
-    })) as Record<string, string>;
-    const id = Object.values(element)[0];
+  private async element(selector: string, using: string): Promise<string> {
+    const element = (await this.command('POST', '/element', { using, value: selector })) as Record<string, string>;
+    return Object.values(element)[0];
+  }
+
+  // `using` is a W3C locator strategy, e.g. 'xpath' for an element found by its text.
+  async click(selector: string, using = 'css selector'): Promise<void> {
+    const id = await this.element(selector, using);
     await this.command('POST', `/element/${id}/click`, {});
+  }
+
+  // Types `text` into the element as key presses ("\uE007" is Enter).
+  async type(selector: string, text: string, using = 'css selector'): Promise<void> {
+    const id = await this.element(selector, using);
+    await this.command('POST', `/element/${id}/value`, { text });
+  }
+
+  async setWindowRect(rect: Partial<Rect>): Promise<Rect> {
+    return (await this.command('POST', '/window/rect', rect)) as Rect;
+  }
+
+  // A PNG of the web view's visible part.
+  async screenshot(): Promise<Buffer> {
+    return Buffer.from((await this.command('GET', '/screenshot')) as string, 'base64');
+  }
+
+  // The text of the open message box (alert, confirm, prompt); throws "no such alert" without one.
+  async alertText(): Promise<string> {
+    return (await this.command('GET', '/alert/text')) as string;
+  }
+
+  async acceptAlert(): Promise<void> {
+    await this.command('POST', '/alert/accept', {});
   }
 
   async end(): Promise<void> {
