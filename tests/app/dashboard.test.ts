@@ -1,0 +1,79 @@
+// The dashboard inside the real app after a sign-in through the login form, and the
+// logout through the account settings panel.
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { Desktop, startFakeService, waitFor, waitForPath, waitForText, type FakeServiceRun } from './harness';
+import type { Session } from './webdriver';
+
+const ACCOUNT = { AccountID: 'acc-ada-7', Username: 'Ada', Email: 'ada@example.com' };
+
+const buttonByText = (text: string) => `//button[normalize-space()="${text}"]`;
+
+describe('dashboard in the real app', () => {
+  const desktop = new Desktop();
+  let fake: FakeServiceRun;
+  let app: Session | undefined;
+
+  beforeAll(async () => {
+    fake = await startFakeService();
+    await desktop.start();
+  });
+
+  afterAll(async () => {
+    await app?.end().catch(() => undefined);
+    await desktop.stop();
+    await fake?.stop();
+  });
+
+  it('greets the signed-in user with the catalogue and chart, and logs out to /login', async () => {
+    const { service } = fake;
+    service.handle('POST', '/api/login', () => ({ json: ACCOUNT }));
+    service.handle('GET', '/api/user', () => ({ json: { UserInfo: ACCOUNT } }));
+    app = await desktop.launch();
+    await app.type('#login-email', ACCOUNT.Email);
+    await app.type('#login-password', 'secret-password');
+    await app.click(buttonByText('Log In'), 'xpath');
+    await waitForPath(app, '/');
+
+    await waitForText(app, 'Welcome back, Ada');
+    const cards = await app.execute<string[]>(
+      `return [...document.querySelectorAll('button[aria-label]')].map((b) => b.getAttribute('aria-label'))`,
+    );
+    expect(cards).toEqual(expect.arrayContaining(['Ilvo', 'Notara', 'Rephra', 'Lintra', 'Vizora', 'Zandel Apps']));
+    // The chart is drawn by the engine with the week of the fake service.
+    const days = await waitFor(async () => {
+      const ticks = await app!.execute<string[]>(
+        `return [...document.querySelectorAll('.recharts-xAxis-tick-labels text')].map((t) => t.textContent)`,
+      );
+      return ticks.length === 7 ? ticks : undefined;
+    }, 'the chart axis');
+    expect(days).toEqual(['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun']);
+    // The profile picture from the service decoded as an image.
+    await waitFor(
+      () => app!.execute<boolean>(`const img = document.querySelector('button[aria-label="Account settings"] img');
+        return img && img.src.startsWith('data:image/png;base64,') && img.complete && img.naturalWidth > 0 ? true : undefined;`),
+      'the profile picture',
+    );
+    for (const path of ['/api/user', '/api/get_user_pfp', '/api/get_credit_usage_history']) {
+      expect(service.requestsTo('GET', path)[0]?.headers['account-id'], path).toBe(ACCOUNT.AccountID);
+    }
+
+    await app.click('button[aria-label="Account settings"]');
+    await waitForText(app, 'Update Username');
+    expect(await app.execute<string>(`return document.querySelector('[data-testid="account-id"]').textContent`)).toBe(ACCOUNT.AccountID);
+    await app.click(buttonByText('Logout'), 'xpath');
+    await waitForText(app, 'Are You Sure?');
+    await app.click(buttonByText('Yes'), 'xpath');
+
+    await waitForPath(app, '/login');
+    await waitForText(app, 'Welcome Back');
+    const stored = await app.execute<Record<string, string | null>>(`
+      return Object.fromEntries(['logged_in', 'account_id', 'username', 'email'].map((k) => [k, localStorage.getItem(k)]));`);
+    expect(stored).toEqual({ logged_in: 'false', account_id: null, username: null, email: null });
+    await app.end();
+    app = undefined;
+
+    // The next start stays signed out.
+    app = await desktop.launch();
+    expect(new URL(await app.url()).pathname).toBe('/login');
+  });
+});
