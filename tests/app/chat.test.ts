@@ -50,7 +50,8 @@ describe('Ilvo chat in the real app', () => {
       () => app!.execute<boolean>(`return [...document.querySelectorAll('h1,h2,h3')].some((h) => h.textContent === 'New Chat') || undefined`),
       'the new thread',
     );
-    expect(service.requestsTo('POST', '/api/start_aichat')[0]?.headers).toMatchObject({ fw: 'yes', 'account-id': 'acc-1' });
+    const start = await service.waitForRequest('POST', '/api/start_aichat');
+    expect(start.headers).toMatchObject({ fw: 'yes', 'account-id': 'acc-1' });
 
     await app.type(WIDE_INPUT, 'Tell me  something' + ENTER);
     // Every distinct text the answer bubble shows until the whole answer is there.
