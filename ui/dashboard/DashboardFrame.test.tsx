@@ -106,6 +106,22 @@ describe('start-up load', () => {
     expect(window.alert).toHaveBeenCalledTimes(1);
   });
 
+  it('says nothing of requests that fail because the page is being left', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    seedSession();
+    const dropped = () => HttpResponse.error();
+    useStartupService({ user: dropped, pfp: dropped, usage: dropped });
+    window.dispatchEvent(new Event('pagehide'));
+    try {
+      renderDashboard();
+      await waitForHome();
+      expect(requestTo('/api/user')).toBeDefined();
+      expect(window.alert).not.toHaveBeenCalled();
+    } finally {
+      window.dispatchEvent(new Event('pageshow'));
+    }
+  });
+
   it('keeps the skeleton until 500 ms after the load has settled', async () => {
     vi.useFakeTimers();
     vi.spyOn(console, 'error').mockImplementation(() => {});

@@ -1,4 +1,5 @@
 import { useEffect, useState } from 'react';
+import { isPageUnloading } from '../foundation/pageUnload';
 import { writeYearLongCookie } from './cookies';
 import { fetchCurrentWeekUsage, fetchProfilePicture, fetchUserRecord } from './startupRequests';
 import { INITIAL_USAGE_POINTS, type UsagePoint } from './usagePoints';
@@ -59,7 +60,7 @@ export function useStartupLoad(accountID: string, { setUsername, setEmail }: Ide
 
     Promise.all([user, picture, usage])
       .catch((error: unknown) => {
-        if (!current) return;
+        if (!current || isPageUnloading()) return;
         window.alert('Error: ' + errorText(error));
         console.error('Initial load failed:', error);
         setLoadFailed(true);
