@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 scripts/setup.sh --test
 if [[ ! -x build-test/shell/zandel || ! -x build-test/bench/zandel_minimal_webview ]]; then
-  cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANDEL_AUTOMATION=ON
+  cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DZANDEL_AUTOMATION=ON
   cmake --build build-test -j2
 fi
 

@@ -23,7 +23,7 @@ echo "== page unit tests"
 npx vitest run
 
 echo "== C++ build and tests"
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANDEL_AUTOMATION=ON \
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DZANDEL_AUTOMATION=ON \
   -DZANDEL_SERVICE_BASE_URL="$ZANDEL_SERVICE_BASE_URL"
 cmake --build build-test -j2
 ctest --test-dir build-test --output-on-failure
