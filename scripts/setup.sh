@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build_packages=(build-essential cmake pkg-config libwebkit2gtk-4.1-dev libbrotli-dev libsoup-3.0-dev
+build_packages=(build-essential cmake pkg-config libglib2.0-dev libwebkit2gtk-4.1-dev libbrotli-dev libsoup-3.0-dev
   googletest libgtest-dev nodejs)
 test_packages=(xvfb xauth webkit2gtk-driver chromium imagemagick xdotool dbus-x11 clang-format)
 
