@@ -53,6 +53,10 @@ describe('Ilvo chat in the real app', () => {
     const start = await service.waitForRequest('POST', '/api/start_aichat');
     expect(start.headers).toMatchObject({ fw: 'yes', 'account-id': 'acc-1' });
 
+    await waitFor(
+      () => app!.execute<boolean>(`return document.querySelector(arguments[0]) !== null || undefined`, WIDE_INPUT),
+      'the input line',
+    );
     await app.type(WIDE_INPUT, 'Tell me  something' + ENTER);
     // Every distinct text the answer bubble shows until the whole answer is there.
     const seen: string[] = [];
