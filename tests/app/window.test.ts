@@ -79,7 +79,7 @@ describe('main window', () => {
        ]).then(done);`,
     );
     expect(answers[0]).toEqual(['/login.html', 200, 'text/html; charset=utf-8']);
-    expect(answers[1][1]).toBe(200);
+    expect(answers[1]).toEqual(['/favicon.ico?favicon.0b3bf435.ico', 200, 'image/x-icon']);
     expect(answers[2][1]).toBe(405);
     // A malformed escape is refused by the HTTP layer; the app keeps running.
     expect(answers[3][1]).toBe(400);
