@@ -1,4 +1,5 @@
 import { useEffect, useState } from 'react';
+import { errorText } from '../foundation/errorText';
 import { isPageUnloading } from '../foundation/pageUnload';
 import { writeYearLongCookie } from './cookies';
 import { fetchCurrentWeekUsage, fetchProfilePicture, fetchUserRecord } from './startupRequests';
@@ -17,10 +18,6 @@ export interface StartupLoad {
 interface IdentitySetters {
   setUsername: (username: string) => void;
   setEmail: (email: string) => void;
-}
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 /**

@@ -1,7 +1,8 @@
 import { useCallback, useEffect, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { isSignedIn, writeSession, type SessionIdentity } from '../foundation/session';
-import { errorText, readAccountAnswer, readAccountLookupAnswer } from './accountAnswers';
+import { errorText } from '../foundation/errorText';
+import { readAccountAnswer, readAccountLookupAnswer } from './accountAnswers';
 import { GeneralMessage } from './GeneralMessage';
 import { GoogleButton } from './GoogleButton';
 import { LocateAccountIdDialog } from './LocateAccountIdDialog';

@@ -27,8 +27,3 @@ export function readAccountLookupAnswer(body: unknown, accountID: string): Sessi
 export function readSignupAnswer(body: unknown): string {
   return textMember(body, 'Message');
 }
-
-/** The text of a thrown value, for the blocking message box. */
-export function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}

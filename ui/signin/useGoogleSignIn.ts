@@ -3,7 +3,8 @@ import { useNavigate } from 'react-router';
 import { listen, openInSystemBrowser, startOAuthListener, type HostEvent } from '../foundation/host';
 import { writeSession } from '../foundation/session';
 import { settings } from '../foundation/settings';
-import { errorText, readAccountAnswer } from './accountAnswers';
+import { errorText } from '../foundation/errorText';
+import { readAccountAnswer } from './accountAnswers';
 import {
   checkOAuthRedirect,
   googleAuthorizationUrl,

@@ -1,6 +1,7 @@
 // The account settings' requests. Each sends exactly the headers its change needs;
 // identity and new values travel in headers, none of these requests has a body.
 import { serviceUrl } from '../../foundation/settings';
+import { errorText } from '../../foundation/errorText';
 
 /** Saves a new username; the service must agree and answer with JSON. */
 export async function updateUsername(accountID: string, newUsername: string): Promise<void> {
@@ -74,6 +75,6 @@ export async function deleteAccount(accountID: string): Promise<void> {
  * web view's bare "Load failed" (a dropped connection) is replaced by the general text.
  */
 export function deletionFailureText(error: unknown): string {
-  const text = error instanceof Error ? error.message : String(error);
+  const text = errorText(error);
   return text.toLowerCase().includes('load failed') ? DELETION_REFUSED_TEXT : text;
 }
