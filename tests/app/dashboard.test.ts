@@ -1,7 +1,7 @@
 // The dashboard inside the real app after a sign-in through the login form, and the
 // logout through the account settings panel.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { Desktop, startFakeService, waitFor, waitForPath, waitForText, type FakeServiceRun } from './harness';
+import { Desktop, logInThroughForm, startFakeService, waitFor, waitForPath, waitForText, type FakeServiceRun } from './harness';
 import type { Session } from './webdriver';
 
 const ACCOUNT = { AccountID: 'acc-ada-7', Username: 'Ada', Email: 'ada@example.com' };
@@ -29,9 +29,7 @@ describe('dashboard in the real app', () => {
     service.handle('POST', '/api/login', () => ({ json: ACCOUNT }));
     service.handle('GET', '/api/user', () => ({ json: { UserInfo: ACCOUNT } }));
     app = await desktop.launch();
-    await app.type('#login-email', ACCOUNT.Email);
-    await app.type('#login-password', 'secret-password');
-    await app.click(buttonByText('Log In'), 'xpath');
+    await logInThroughForm(app, ACCOUNT.Email, 'secret-password');
     await waitForPath(app, '/');
 
     await waitForText(app, 'Welcome back, Ada');

@@ -232,3 +232,10 @@ export class Desktop {
     }
   }
 }
+
+/** Signs in on the login screen with email and password, as a user types them. */
+export async function logInThroughForm(app: Session, email: string, password: string): Promise<void> {
+  await app.type('#login-email', email);
+  await app.type('#login-password', password);
+  await app.click('//button[normalize-space()="Log In"]', 'xpath');
+}

@@ -2,18 +2,12 @@
 // guard across restarts, and a header value WebKit refuses to send.
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { DEFAULT_ACCOUNT } from '../e2e/harness';
-import { Desktop, appOrigin, settle, startFakeService, waitFor, waitForPath, waitForText, type FakeServiceRun } from './harness';
+import { Desktop, appOrigin, logInThroughForm, settle, startFakeService, waitFor, waitForPath, waitForText, type FakeServiceRun } from './harness';
 import type { Session } from './webdriver';
 
 const storedSession = (app: Session) =>
   app.execute<Record<string, string | null>>(`
     return Object.fromEntries(['logged_in', 'account_id', 'username', 'email'].map((k) => [k, localStorage.getItem(k)]));`);
-
-async function logIn(app: Session, email: string, password: string): Promise<void> {
-  await app.type('#login-email', email);
-  await app.type('#login-password', password);
-  await app.click('//button[normalize-space()="Log In"]', 'xpath');
-}
 
 describe('sign-in in the real app', () => {
   const desktop = new Desktop();
@@ -42,7 +36,7 @@ describe('sign-in in the real app', () => {
     // A first start has no session: the root page sends the visitor to /login.
     expect(new URL(await app.url()).pathname).toBe('/login');
 
-    await logIn(app, 'ada@example.com', 'correct horse');
+    await logInThroughForm(app, 'ada@example.com', 'correct horse');
     await waitForPath(app, '/');
     expect(await storedSession(app)).toEqual({
       logged_in: 'true',
