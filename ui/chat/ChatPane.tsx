@@ -2,7 +2,7 @@
 // a placeholder while no thread is selected.
 import type { RefObject } from 'react';
 import { Send } from 'lucide-react';
-import { settings } from '../foundation/settings';
+import { settings } from '../foundation/platform/settings';
 import { isSendable, type MessageRecord } from './chatTypes';
 import { MessageBubble } from './MessageBubble';
 import { sendOnEnter } from './sendOnEnter';

@@ -1,7 +1,7 @@
 // The wide layout's column of threads, with the back control and the "New" button.
 import { memo } from 'react';
 import { ArrowLeft, LoaderCircle, Plus } from 'lucide-react';
-import { settings } from '../foundation/settings';
+import { settings } from '../foundation/platform/settings';
 import type { ThreadRecord } from './chatTypes';
 import { formatChatDate } from './formatChatDate';
 import { PulsingBars } from './PulsingBars';

@@ -1,6 +1,6 @@
 // The three Service API requests of the assistant chat. Each sets exactly the headers
 // the service expects for it; the caller judges the answer.
-import { serviceUrl } from '../foundation/settings';
+import { serviceUrl } from '../foundation/platform/settings';
 import type { MessageRecord, ThreadRecord } from './chatTypes';
 
 export const THREADS_REFUSED = 'Error: Unable to retrieve memory logs.';

@@ -1,4 +1,4 @@
-import { settings } from '../foundation/settings';
+import { settings } from '../foundation/platform/settings';
 import type { RecentEntry } from '../foundation/AppState';
 import type { ToolTab } from './tabs';
 

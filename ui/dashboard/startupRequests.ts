@@ -1,6 +1,6 @@
 // The three requests of the dashboard's start-up load. Each resolves to what the frame
 // stores, or rejects with the text the user is shown after "Error: ".
-import { serviceUrl } from '../foundation/settings';
+import { serviceUrl } from '../foundation/platform/settings';
 import { currentWeekPoints, type CreditUsageAnswer, type UsagePoint } from './usagePoints';
 
 export interface UserRecord {

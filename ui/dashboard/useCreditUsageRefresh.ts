@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useState } from 'react';
-import { serviceUrl } from '../foundation/settings';
+import { serviceUrl } from '../foundation/platform/settings';
 import { currentWeekPoints, type CreditUsageAnswer, type UsagePoint } from './usagePoints';
 
 /** The body as JSON, or undefined when it is not JSON. */

@@ -1,5 +1,5 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
-import { serviceUrl } from './settings';
+import { serviceUrl } from './platform/settings';
 
 export interface RecentEntry {
   name: string;

@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { settings } from '../foundation/settings';
+import { settings } from '../foundation/platform/settings';
 
 interface SignInCardProps {
   title: string;

@@ -1,4 +1,4 @@
-import { settings } from '../foundation/settings';
+import { settings } from '../foundation/platform/settings';
 
 interface SignInFooterProps {
   question: string;

@@ -5,7 +5,7 @@ import { http, HttpResponse, type JsonBodyType } from 'msw';
 import type { ReactElement } from 'react';
 import { onTestFinished } from 'vitest';
 import { MemoryRouter, Route, Routes, useLocation, useNavigationType } from 'react-router';
-import type { HostEvent } from '../foundation/host';
+import type { HostEvent } from '../foundation/platform/host';
 import { server, SERVICE } from '../test/server';
 
 function RootProbe() {

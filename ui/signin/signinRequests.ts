@@ -3,7 +3,7 @@
 // value the browser cannot send (outside ISO-8859-1) makes fetch reject before anything
 // leaves, which the screens handle as their exception path.
 
-import { serviceUrl } from '../foundation/settings';
+import { serviceUrl } from '../foundation/platform/settings';
 
 export function sendEmailLogin(email: string, password: string): Promise<Response> {
   return fetch(serviceUrl('/api/login'), {

@@ -1,8 +1,8 @@
 import { useCallback, useEffect, useRef } from 'react';
 import { useNavigate } from 'react-router';
-import { listen, openInSystemBrowser, startOAuthListener, type HostEvent } from '../foundation/host';
+import { listen, openInSystemBrowser, startOAuthListener, type HostEvent } from '../foundation/platform/host';
 import { writeSession } from '../foundation/session';
-import { settings } from '../foundation/settings';
+import { settings } from '../foundation/platform/settings';
 import { errorText } from '../foundation/errorText';
 import { readAccountAnswer } from './accountAnswers';
 import {

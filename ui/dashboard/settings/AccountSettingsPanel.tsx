@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { settings } from '../../foundation/settings';
+import { settings } from '../../foundation/platform/settings';
 import { NOISE_TEXTURE } from '../NoiseOverlay';
 import { DeleteAccountDialog } from './DeleteAccountDialog';
 import { EmailScreen } from './EmailScreen';

@@ -1,6 +1,6 @@
 import { ShieldCheck } from 'lucide-react';
-import { openInSystemBrowser } from '../../foundation/host';
-import { settings } from '../../foundation/settings';
+import { openInSystemBrowser } from '../../foundation/platform/host';
+import { settings } from '../../foundation/platform/settings';
 import { DialogShell } from './DialogShell';
 import { DIALOG_BUTTON, DIALOG_PRIMARY_BUTTON } from './dialogButtons';
 

@@ -1,5 +1,5 @@
 import { FileText, LifeBuoy, Lock, LogOut, Mail, Share2, Shield, Trash2, User, X } from 'lucide-react';
-import { settings } from '../../foundation/settings';
+import { settings } from '../../foundation/platform/settings';
 import type { LegalDocument } from './LegalChooserDialog';
 import { SettingsGroup } from './SettingsGroup';
 import { SettingsRow } from './SettingsRow';

@@ -1,6 +1,6 @@
 import { ExternalLink, FileText, Trash2 } from 'lucide-react';
 import { useAppState } from '../../foundation/AppState';
-import { shareLink } from '../../foundation/settings';
+import { shareLink } from '../../foundation/platform/settings';
 import { ScreenHeader } from './ScreenHeader';
 
 interface SharedDocumentsScreenProps {

@@ -1,6 +1,6 @@
 // The account settings' requests. Each sends exactly the headers its change needs;
 // identity and new values travel in headers, none of these requests has a body.
-import { serviceUrl } from '../../foundation/settings';
+import { serviceUrl } from '../../foundation/platform/settings';
 import { errorText } from '../../foundation/errorText';
 
 /** Saves a new username; the service must agree and answer with JSON. */

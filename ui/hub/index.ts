@@ -1,0 +1,2 @@
+// Public surface of this feature: the dashboard's tool registry loads it on first entry.
+export { HubTool } from './HubTool';

@@ -1,0 +1,3 @@
+// Public surface of this feature: the dashboard's tool registry loads it on first entry.
+export { RewriteTool } from './RewriteTool';
+export { ProofreadTool } from './ProofreadTool';
