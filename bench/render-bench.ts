@@ -55,7 +55,7 @@ async function main() {
     const { createElement } = await import('react');
     const { flushSync } = await import('react-dom');
     const { createRoot } = await import('react-dom/client');
-    const { Markdown } = (await server.ssrLoadModule('/foundation/markdown/Markdown.tsx')) as {
+    const { Markdown } = (await server.ssrLoadModule('/foundation/render/markdown/Markdown.tsx')) as {
       Markdown: ComponentType<{ text: string; variant: 'math' }>;
     };
     const container = window.document.getElementById('root') as HTMLElement;
