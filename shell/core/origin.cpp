@@ -1,7 +1,5 @@
 #include "origin.h"
 
-#include <string>
-
 namespace zandel {
 
 namespace {
@@ -16,15 +14,23 @@ bool isOnOrigin(std::string_view uri, std::string_view origin) {
 
 } // namespace
 
+std::vector<std::string> appOrigins(const AppConfig& config) {
+    std::vector<std::string> origins = {"http://" + config.appHost};
+    if (!config.devServerUrl.empty()) {
+        std::string_view dev = config.devServerUrl;
+        if (dev.ends_with('/'))
+            dev.remove_suffix(1);
+        origins.emplace_back(dev);
+    }
+    return origins;
+}
+
 bool isAppUri(std::string_view uri, const AppConfig& config) {
-    if (isOnOrigin(uri, "http://" + config.appHost))
-        return true;
-    if (config.devServerUrl.empty())
-        return false;
-    std::string_view dev = config.devServerUrl;
-    if (dev.ends_with('/'))
-        dev.remove_suffix(1);
-    return isOnOrigin(uri, dev);
+    for (const auto& origin : appOrigins(config)) {
+        if (isOnOrigin(uri, origin))
+            return true;
+    }
+    return false;
 }
 
 } // namespace zandel

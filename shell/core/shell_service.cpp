@@ -15,9 +15,11 @@ CommandResult ShellService::handle(std::string_view command, const Json& args) {
 }
 
 CommandResult ShellService::open(const std::string& url) {
-    if (!isOpenableUrl(url))
-        return CommandResult::failure("refused to open URL: scheme not allowed");
-    if (auto error = launcher_(url))
+    const auto address = openableUrl(url);
+    if (!address)
+        return CommandResult::failure(
+            "refused to open URL: not a web, mail or phone address, or not a valid URL");
+    if (auto error = launcher_(*address))
         return CommandResult::failure("failed to open URL: " + *error);
     return CommandResult::success();
 }

@@ -5,6 +5,7 @@
 #include "origin.h"
 
 #include <memory>
+#include <vector>
 
 namespace zandel::gtk {
 
@@ -46,16 +47,51 @@ void BridgeHost::emit(const std::string& event, const Json& payload) {
         bridge_->emit(event, payload);
 }
 
-void BridgeHost::install(WebKitUserContentManager* manager) {
-    const std::string source =
+namespace {
+
+constexpr const char* kBridgeWorld = "zandel-bridge";
+
+// URL patterns of the app's pages: only they get the bridge scripts.
+std::vector<std::string> appPagePatterns(const AppConfig& config) {
+    std::vector<std::string> patterns;
+    for (const auto& origin : appOrigins(config))
+        patterns.push_back(origin + "/*");
+    return patterns;
+}
+
+} // namespace
+
+void BridgeHost::install(WebKitUserContentManager* manager, const AppConfig& config) {
+    const std::vector<std::string> patterns = appPagePatterns(config);
+    std::vector<const char*> allowList;
+    for (const auto& pattern : patterns)
+        allowList.push_back(pattern.c_str());
+    allowList.push_back(nullptr);
+
+    // In the page's own world: __ZANDEL_HOST__ and the link rule.
+    const std::string pageSource =
         std::string(hostBridgeScript()) + "\n" + std::string(linkRuleScript());
-    WebKitUserScript* script =
-        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(manager, script);
-    webkit_user_script_unref(script);
+    WebKitUserScript* pageScript = webkit_user_script_new(
+        pageSource.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList.data(), nullptr);
+    webkit_user_content_manager_add_script(manager, pageScript);
+    webkit_user_script_unref(pageScript);
+
+    // In an isolated world of the top frame: the only holder of the message
+    // handler, which checks the frame and its origin for every request.
+    Json::Array origins;
+    for (const auto& origin : appOrigins(config))
+        origins.emplace_back(origin);
+    const std::string relaySource =
+        std::string(bridgeRelayScript()) + "(" + Json(std::move(origins)).dump() + ");";
+    WebKitUserScript* relayScript = webkit_user_script_new_for_world(
+        relaySource.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, allowList.data(), nullptr);
+    webkit_user_content_manager_add_script(manager, relayScript);
+    webkit_user_script_unref(relayScript);
+
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, "zandel",
-                                                                           nullptr);
+                                                                           kBridgeWorld);
     g_signal_connect(manager, "script-message-with-reply-received::zandel",
                      G_CALLBACK(&BridgeHost::onMessage), this);
 }
@@ -79,7 +115,8 @@ void BridgeHost::answer(JSCValue* value, WebKitScriptMessageReply* reply) {
             reply, "command refused: the page is not an application page");
         return;
     }
-    GCharPtr text(jsc_value_to_json(value, 0));
+    // The relay posts the request as JSON text.
+    GCharPtr text(jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr);
     const auto message = text ? Json::parse(text.get()) : std::nullopt;
     if (!message) {
         webkit_script_message_reply_return_error_message(reply,
@@ -98,7 +135,8 @@ void BridgeHost::answer(JSCValue* value, WebKitScriptMessageReply* reply) {
 }
 
 void BridgeHost::sendToPage(const std::string& event, const Json& payload) {
-    if (view_) {
+    const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
+    if (uri && config_ && isAppUri(uri, *config_)) {
         const std::string script = "window.__ZANDEL_HOST__&&window.__ZANDEL_HOST__.__emit(" +
                                    Json(event).dump() + "," + payload.dump() + ");";
         webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr,

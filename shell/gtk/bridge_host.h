@@ -23,8 +23,9 @@ public:
     // The bridge's event sink.
     EventSink sink();
 
-    // Adds the page scripts and the message handler to `manager`.
-    void install(WebKitUserContentManager* manager);
+    // Adds the page scripts and the message handler to `manager`; only the
+    // top frame of a page on an app origin gets them.
+    void install(WebKitUserContentManager* manager, const AppConfig& config);
     // Connects the bridge and the view whose page may use it (nullptr: none).
     void attach(Bridge* bridge, WebKitWebView* view, const AppConfig* config);
 

@@ -56,7 +56,7 @@ std::unique_ptr<MainWindow> MainWindow::create(const AppConfig& config, const We
         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
 
     main->contentManager_.reset(webkit_user_content_manager_new());
-    bridgeHost.install(main->contentManager_.get());
+    bridgeHost.install(main->contentManager_.get(), config);
 
     GObjectPtr<WebKitSettings> settings(makeSettings(setup.automation));
     GtkWidget* view = GTK_WIDGET(g_object_new(

@@ -1,6 +1,8 @@
-// Keeps the app window on the app's pages: new windows and navigations to
-// other addresses go to the system browser when the URL rule allows them
-// and are dropped otherwise. Also decides permission requests.
+// Keeps the app window on the app's pages. An off-origin address goes to
+// the system browser only when the user started its navigation in the main
+// frame (a click) or asked for a new window, and only when the URL rule
+// allows it; any other off-origin navigation, of any frame, is dropped.
+// Also decides permission requests.
 #pragma once
 
 #include "app_config.h"

@@ -48,17 +48,20 @@ TEST(AppContext, HoldsTheSettledConfiguration) {
     EXPECT_EQ(context.scriptHashes, std::vector<std::string>{"'sha256-x'"});
 }
 
-TEST(EmbeddedScripts, AreTheBridgeAndLinkRuleFiles) {
+TEST(EmbeddedScripts, AreTheBridgeRelayAndLinkRuleFiles) {
     const auto bridge = hostBridgeScript();
+    const auto relay = bridgeRelayScript();
     const auto links = linkRuleScript();
     EXPECT_NE(bridge.find("__ZANDEL_HOST__"), std::string_view::npos);
-    EXPECT_NE(bridge.find("messageHandlers.zandel.postMessage"), std::string_view::npos);
+    EXPECT_NE(bridge.find("zandel-host-request"), std::string_view::npos);
+    EXPECT_NE(relay.find("messageHandlers.zandel.postMessage"), std::string_view::npos);
+    EXPECT_TRUE(relay.ends_with("})\n")) << "the relay must stay a function expression";
     EXPECT_NE(links.find("plugin:shell|open"), std::string_view::npos);
     // No NUL inside: the text is handed to WebKit as a C string.
-    EXPECT_EQ(bridge.find('\0'), std::string_view::npos);
-    EXPECT_EQ(links.find('\0'), std::string_view::npos);
-    EXPECT_EQ(bridge.data()[bridge.size()], '\0');
-    EXPECT_EQ(links.data()[links.size()], '\0');
+    for (const auto script : {bridge, relay, links}) {
+        EXPECT_EQ(script.find('\0'), std::string_view::npos);
+        EXPECT_EQ(script.data()[script.size()], '\0');
+    }
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+
 namespace zandel {
 namespace {
 
@@ -37,6 +41,33 @@ TEST(UrlRule, AllowsOnlyTheFourSchemesFollowedByAWordCharacter) {
     };
     for (const auto& [url, allowed] : cases)
         EXPECT_EQ(isOpenableUrl(url), allowed) << "'" << url << "'";
+}
+
+TEST(UrlRule, OpenableUrlIsTheNormalizedAddressOrNothing) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"https://example.com/a?b#c", "https://example.com/a?b#c"},
+        {"https://EXAMPLE.com/a/./b/../c?q=%7e%3f", "https://example.com/a/c?q=~?"},
+        {"http://x/p%c3%a4", "http://x/p%C3%A4"},
+        {"mailto:someone@example.com", "mailto:someone@example.com"},
+        {"tel:123", "tel:123"},
+        // The prefix rule comes first, exactly as before.
+        {"HTTPS://example.com/", std::nullopt},
+        {"javascript:alert(1)", std::nullopt},
+        // Control characters, spaces, non-ASCII (a right-to-left override) and NUL.
+        {"https://example.com/a\nb", std::nullopt},
+        {"https://example.com/a\tb", std::nullopt},
+        {"https://example.com/a b", std::nullopt},
+        {"https://example.com/\xE2\x80\xAEtxt.exe", std::nullopt},
+        {std::string("https://example.com/a\0b", 23), std::nullopt},
+        {"https://example.com/\x7F", std::nullopt},
+        // What does not parse as a URI.
+        {"https://exa mple.com/", std::nullopt},
+        {"https://example.com:99999999999999999999/", std::nullopt},
+        {"https://[::1/", std::nullopt},
+        {"https://example.com/%zz", std::nullopt},
+    };
+    for (const auto& [url, expected] : cases)
+        EXPECT_EQ(openableUrl(url), expected) << "'" << url << "'";
 }
 
 TEST(UrlParse, AcceptsAbsoluteUrls) {
