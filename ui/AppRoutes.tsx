@@ -1,7 +1,7 @@
 import { lazy, Suspense } from 'react';
 import { Route, Routes } from 'react-router';
 import { RootPage } from './RootPage';
-import { NotFoundPage } from './foundation/NotFoundPage';
+import { NotFoundPage } from './NotFoundPage';
 
 // The sign-in screens load first; the dashboard's code is fetched only once it is needed.
 const LoginPage = lazy(() => import('./signin/LoginPage'));

@@ -1,10 +1,10 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { BrowserRouter } from 'react-router';
-import { AppStateProvider } from './foundation/AppState';
+import { AppStateProvider } from './foundation/session';
 import { AppRoutes } from './AppRoutes';
-import './foundation/fonts';
-import './foundation/base.css';
+import './foundation/ui/fonts';
+import './foundation/ui/base.css';
 
 const root = document.getElementById('root');
 if (root) {

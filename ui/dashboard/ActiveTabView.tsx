@@ -1,4 +1,4 @@
-import type { RecentEntry } from '../foundation/AppState';
+import type { RecentEntry } from '../foundation/session';
 import { HomeView } from './HomeView';
 import { ToolPlaceholder } from './ToolPlaceholder';
 import { HOME_TAB } from './tabs';

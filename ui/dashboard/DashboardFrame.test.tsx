@@ -9,7 +9,7 @@ import {
   renderDashboard,
   seedSession,
   useStartupService,
-} from './dashboardTestKit';
+} from '../test/dashboardTestKit';
 
 let requests: Request[] = [];
 const recordRequest = ({ request }: { request: Request }) => {

@@ -1,8 +1,7 @@
 import { useCallback, useEffect, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { ChatView, useChatState } from '../chat';
-import { useAppState, type RecentEntry } from '../foundation/AppState';
-import { clearSessionKeys, SESSION_KEYS } from '../foundation/session';
+import { SessionProvider, useAppState, useSession, type RecentEntry } from '../foundation/session';
 import { AccountErrorBanner } from './AccountErrorBanner';
 import { ActiveTabView } from './ActiveTabView';
 import { DashboardHeader } from './DashboardHeader';
@@ -24,14 +23,20 @@ export interface DashboardFrameProps {
 const NO_RECENT_CLICKED: RecentEntry = { name: '', description: '', icon: '' };
 
 /** The signed-in user's dashboard: header, start-up load, one view per tab, settings and logout. */
-export default function DashboardFrame({ username: startingUsername = '', email: startingEmail = '', accountID: startingAccountID = '' }: DashboardFrameProps) {
+export default function DashboardFrame({ username = '', email = '', accountID = '' }: DashboardFrameProps) {
+  return (
+    <SessionProvider starting={{ username, email, accountID }}>
+      <FrameBody startingUsername={username} />
+    </SessionProvider>
+  );
+}
+
+function FrameBody({ startingUsername }: { startingUsername: string }) {
   const navigate = useNavigate();
   const { addRecent, clearRecents } = useAppState();
+  const { accountID, username, email, adoptStoredAccountID, showUserRecord, followStoredNameAndEmail, signOut } = useSession();
 
   const [activeTab, setActiveTab] = useState(HOME_TAB);
-  const [accountID, setAccountID] = useState(startingAccountID);
-  const [username, setUsername] = useState(startingUsername);
-  const [email, setEmail] = useState(startingEmail);
   const [settingsOpen, setSettingsOpen] = useState(false);
   // Handed to the document tool, which opens the recent's document.
   const [, setRecentClicked] = useState<RecentEntry>(NO_RECENT_CLICKED);
@@ -41,27 +46,24 @@ export default function DashboardFrame({ username: startingUsername = '', email:
 
   // Opened without an identifier (for example on /home), the frame uses the stored one.
   useEffect(() => {
-    if (accountID !== '') return;
-    const storedAccountID = localStorage.getItem(SESSION_KEYS.accountId);
-    if (storedAccountID !== null && storedAccountID !== '') setAccountID(storedAccountID);
-  }, [accountID]);
+    if (accountID === '') adoptStoredAccountID();
+  }, [accountID, adoptStoredAccountID]);
 
-  const { loading, loadFailed, profilePicture, usagePoints } = useStartupLoad(accountID, { setUsername, setEmail });
+  const { loading, loadFailed, profilePicture, usagePoints } = useStartupLoad(accountID, showUserRecord);
 
   // Name and email follow the stored session whenever the tab changes.
   useEffect(() => {
-    setUsername(localStorage.getItem(SESSION_KEYS.username) ?? '');
-    setEmail(localStorage.getItem(SESSION_KEYS.email) ?? '');
-  }, [activeTab]);
+    followStoredNameAndEmail();
+  }, [activeTab, followStoredNameAndEmail]);
 
   const goHome = useCallback(() => setActiveTab(HOME_TAB), []);
 
   const logout = useCallback(() => {
     // The name and email cookies and the shared documents stay.
     clearRecents();
-    clearSessionKeys();
+    signOut();
     navigate('/login');
-  }, [clearRecents, navigate]);
+  }, [clearRecents, signOut, navigate]);
 
   const isChat = activeTab === 'Ilvo';
   // The developer platform takes the whole window: no header, panel or noise.

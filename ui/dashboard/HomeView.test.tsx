@@ -1,9 +1,9 @@
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
-import { AppStateProvider, useAppState } from '../foundation/AppState';
+import { AppStateProvider, useAppState } from '../foundation/session';
 import { server, SERVICE } from '../test/server';
-import { creditUsageAnswer } from './dashboardTestKit';
+import { creditUsageAnswer } from '../test/dashboardTestKit';
 import { HomeView, type HomeViewProps } from './HomeView';
 import type { UsagePoint } from './usagePoints';
 

@@ -1,4 +1,4 @@
-import { useAppState, type RecentEntry } from '../foundation/AppState';
+import { useAppState, type RecentEntry } from '../foundation/session';
 import { CreditUsageCard } from './CreditUsageCard';
 import { RecentsList } from './RecentsList';
 import { ToolsCatalogue } from './ToolsCatalogue';

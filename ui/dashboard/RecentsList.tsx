@@ -1,5 +1,5 @@
 import { ChevronRight } from 'lucide-react';
-import type { RecentEntry } from '../foundation/AppState';
+import type { RecentEntry } from '../foundation/session';
 
 interface RecentsListProps {
   recents: RecentEntry[];

@@ -1,5 +1,5 @@
 import { settings } from '../foundation/platform/settings';
-import type { RecentEntry } from '../foundation/AppState';
+import type { RecentEntry } from '../foundation/session';
 import type { ToolTab } from './tabs';
 
 export interface CatalogueTool {

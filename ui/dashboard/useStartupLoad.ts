@@ -1,7 +1,6 @@
 import { useEffect, useState } from 'react';
-import { errorText } from '../foundation/errorText';
-import { isPageUnloading } from '../foundation/pageUnload';
-import { writeYearLongCookie } from './cookies';
+import { errorText } from '../foundation/notify';
+import { isPageUnloading } from '../foundation/platform';
 import { fetchCurrentWeekUsage, fetchProfilePicture, fetchUserRecord } from './startupRequests';
 import { INITIAL_USAGE_POINTS, type UsagePoint } from './usagePoints';
 
@@ -15,17 +14,15 @@ export interface StartupLoad {
   usagePoints: UsagePoint[];
 }
 
-interface IdentitySetters {
-  setUsername: (username: string) => void;
-  setEmail: (email: string) => void;
-}
+/** Shows the user record's name and email and keeps them in the cookies (the session's showUserRecord). */
+type UserRecordHandler = (record: { username: string; email: string }) => void;
 
 /**
  * Loads the user record, the profile picture and the week's credit usage at once,
  * whenever the account identifier changes. Each answer is stored as it arrives, also
  * after another request has failed; only the first failure is reported.
  */
-export function useStartupLoad(accountID: string, { setUsername, setEmail }: IdentitySetters): StartupLoad {
+export function useStartupLoad(accountID: string, showUserRecord: UserRecordHandler): StartupLoad {
   const [loading, setLoading] = useState(true);
   const [loadFailed, setLoadFailed] = useState(false);
   const [profilePicture, setProfilePicture] = useState('');
@@ -42,11 +39,7 @@ export function useStartupLoad(accountID: string, { setUsername, setEmail }: Ide
     setLoadFailed(false);
 
     const user = fetchUserRecord(accountID).then((record) => {
-      if (!current) return;
-      setUsername(record.username);
-      setEmail(record.email);
-      writeYearLongCookie('username', record.username);
-      writeYearLongCookie('email', record.email);
+      if (current) showUserRecord(record);
     });
     const picture = fetchProfilePicture(accountID).then((dataUrl) => {
       if (current) setProfilePicture(dataUrl);
@@ -70,7 +63,7 @@ export function useStartupLoad(accountID: string, { setUsername, setEmail }: Ide
       current = false;
       clearTimeout(graceTimer);
     };
-  }, [accountID, setUsername, setEmail]);
+  }, [accountID, showUserRecord]);
 
   return { loading, loadFailed, profilePicture, usagePoints };
 }

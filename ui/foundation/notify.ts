@@ -17,3 +17,8 @@ export function logFailure(prefix: string, error?: unknown): void {
   if (error === undefined) console.error(prefix);
   else console.error(prefix, error);
 }
+
+/** The text of a thrown value, for a blocking message box or a failure line. */
+export function errorText(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}

@@ -1,7 +1,7 @@
 import { screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import LoginPage from './LoginPage';
-import { fakeService, json, networkError, renderScreen, status, stubHost } from './screenTestKit';
+import { fakeService, json, networkError, renderScreen, status, stubHost } from '../test/screenTestKit';
 
 const account = { AccountID: 'ACC-1', Username: 'ada', Email: 'ada@example.com' };
 const storedSession = { logged_in: 'true', account_id: 'ACC-1', username: 'ada', email: 'ada@example.com' };

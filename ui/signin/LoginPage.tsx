@@ -1,18 +1,17 @@
 import { useCallback, useEffect, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { isSignedIn, writeSession, type SessionIdentity } from '../foundation/session';
-import { errorText } from '../foundation/errorText';
+import { errorText } from '../foundation/notify';
 import { readAccountAnswer, readAccountLookupAnswer } from './accountAnswers';
 import { GeneralMessage } from './GeneralMessage';
 import { GoogleButton } from './GoogleButton';
 import { LocateAccountIdDialog } from './LocateAccountIdDialog';
 import { OrContinueWith } from './OrContinueWith';
-import { PrimaryButton } from './PrimaryButton';
+import { PrimaryButton, TextField } from '../foundation/ui';
 import { SignInBackdrop } from './SignInBackdrop';
 import { SignInCard } from './SignInCard';
 import { SignInFooter } from './SignInFooter';
 import { lookUpAccountId, sendEmailLogin, sendWarmUp } from './signinRequests';
-import { TextField } from './TextField';
 import { useGoogleSignIn } from './useGoogleSignIn';
 import { accountIdMessage, loginEmailMessage, loginPasswordMessage } from './validation';
 
@@ -106,6 +105,7 @@ export default function LoginPage() {
         {emailMode ? (
           <>
             <TextField
+              required
               id="login-email"
               name="email"
               label="Email"
@@ -117,6 +117,7 @@ export default function LoginPage() {
               message={emailMessage}
             />
             <TextField
+              required
               id="login-password"
               name="password"
               label="Password"
@@ -130,6 +131,7 @@ export default function LoginPage() {
           </>
         ) : (
           <TextField
+            required
             id="account-id"
             name="account-id"
             label="Account ID"

@@ -1,7 +1,7 @@
 import { screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import SignupPage from './SignupPage';
-import { fakeService, json, networkError, renderScreen, status, stubHost } from './screenTestKit';
+import { fakeService, json, networkError, renderScreen, status, stubHost } from '../test/screenTestKit';
 
 interface SignupFields {
   username: string;

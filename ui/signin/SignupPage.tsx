@@ -1,16 +1,15 @@
 import { useCallback, useEffect, useState } from 'react';
 import { useNavigate } from 'react-router';
-import { writeSession, type SessionIdentity } from '../foundation/session';
+import { hasExactSignedInFlag, writeSession, type SessionIdentity } from '../foundation/session';
 import { readSignupAnswer } from './accountAnswers';
 import { GeneralMessage } from './GeneralMessage';
 import { GoogleButton } from './GoogleButton';
 import { OrContinueWith } from './OrContinueWith';
-import { PrimaryButton } from './PrimaryButton';
+import { PrimaryButton, TextField } from '../foundation/ui';
 import { SignInBackdrop } from './SignInBackdrop';
 import { SignInCard } from './SignInCard';
 import { SignInFooter } from './SignInFooter';
 import { sendSignup, sendSignupCode } from './signinRequests';
-import { TextField } from './TextField';
 import { useGoogleSignIn } from './useGoogleSignIn';
 import {
   confirmationCodeMessage,
@@ -40,7 +39,7 @@ export default function SignupPage() {
 
   // Only an exact "true" skips this screen.
   useEffect(() => {
-    if (localStorage.getItem('logged_in') === 'true') navigate('/');
+    if (hasExactSignedInFlag()) navigate('/');
   }, [navigate]);
 
   const clearBusy = useCallback(() => setBusy(false), []);
@@ -108,6 +107,7 @@ export default function SignupPage() {
       {newAccount === null ? (
         <SignInCard title="Create Account" subtitle="Join Zandel to get started">
           <TextField
+            required
             id="username"
             name="username"
             label="Username"
@@ -119,6 +119,7 @@ export default function SignupPage() {
             message={usernameMessage}
           />
           <TextField
+            required
             id="signup-email"
             name="email"
             label="Email"
@@ -130,6 +131,7 @@ export default function SignupPage() {
             message={emailMessage}
           />
           <TextField
+            required
             id="signup-password"
             name="password"
             label="Password"
@@ -141,6 +143,7 @@ export default function SignupPage() {
             message={passwordMessage}
           />
           <TextField
+            required
             id="confirm-password"
             name="confirm-password"
             label="Confirm Password"
@@ -159,6 +162,7 @@ export default function SignupPage() {
       ) : (
         <SignInCard title="Confirm Email" subtitle={`A code was sent to ${newAccount.email}`}>
           <TextField
+            required
             id="code"
             name="code"
             label="Confirmation Code"

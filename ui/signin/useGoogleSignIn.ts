@@ -3,7 +3,7 @@ import { useNavigate } from 'react-router';
 import { listen, openInSystemBrowser, startOAuthListener, type HostEvent } from '../foundation/platform/host';
 import { writeSession } from '../foundation/session';
 import { settings } from '../foundation/platform/settings';
-import { errorText } from '../foundation/errorText';
+import { errorText } from '../foundation/notify';
 import { readAccountAnswer } from './accountAnswers';
 import {
   checkOAuthRedirect,

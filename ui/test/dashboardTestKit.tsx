@@ -3,10 +3,10 @@
 import { render } from '@testing-library/react';
 import { http, HttpResponse, type HttpResponseResolver } from 'msw';
 import { MemoryRouter, Route, Routes } from 'react-router';
-import { AppStateProvider } from '../foundation/AppState';
-import { server, SERVICE } from '../test/server';
-import DashboardFrame, { type DashboardFrameProps } from './DashboardFrame';
-import type { UsagePoint } from './usagePoints';
+import { AppStateProvider } from '../foundation/session';
+import { server, SERVICE } from './server';
+import DashboardFrame, { type DashboardFrameProps } from '../dashboard/DashboardFrame';
+import type { UsagePoint } from '../dashboard/usagePoints';
 
 export const ACCOUNT = { accountID: 'acc-1', username: 'Ada', email: 'ada@example.com' };
 
@@ -55,13 +55,4 @@ export function renderDashboard(props: DashboardFrameProps = ACCOUNT) {
   );
 }
 
-/** Every cookie of the document as a name → value map. */
-export function cookieJar(): Record<string, string> {
-  const jar: Record<string, string> = {};
-  for (const pair of document.cookie.split('; ')) {
-    if (pair === '') continue;
-    const separator = pair.indexOf('=');
-    jar[pair.slice(0, separator)] = pair.slice(separator + 1);
-  }
-  return jar;
-}
+export { cookieJar } from './cookieJar';

@@ -6,7 +6,7 @@ import type { ReactElement } from 'react';
 import { onTestFinished } from 'vitest';
 import { MemoryRouter, Route, Routes, useLocation, useNavigationType } from 'react-router';
 import type { HostEvent } from '../foundation/platform/host';
-import { server, SERVICE } from '../test/server';
+import { server, SERVICE } from './server';
 
 function RootProbe() {
   const location = useLocation();

@@ -2,9 +2,9 @@ import { useState } from 'react';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse, type HttpResponseResolver } from 'msw';
-import { AppStateProvider } from '../../foundation/AppState';
+import { AppStateProvider, SessionProvider } from '../../foundation/session';
 import { server, SERVICE } from '../../test/server';
-import { cookieJar } from '../dashboardTestKit';
+import { cookieJar } from '../../test/dashboardTestKit';
 import { loadPageAfresh } from '../pageLoad';
 import { AccountSettingsPanel } from './AccountSettingsPanel';
 
@@ -67,7 +67,9 @@ function renderPanel() {
   const user = userEvent.setup();
   render(
     <AppStateProvider>
-      <PanelInFrame />
+      <SessionProvider starting={{ username: 'Ada', email: 'ada@example.com', accountID: 'acc-1' }}>
+        <PanelInFrame />
+      </SessionProvider>
     </AppStateProvider>,
   );
   return user;

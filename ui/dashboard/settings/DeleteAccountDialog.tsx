@@ -1,11 +1,10 @@
 import { useState } from 'react';
 import { Trash2 } from 'lucide-react';
-import { clearSessionKeys } from '../../foundation/session';
-import { removeSessionCookies } from '../cookies';
+import { showMessage } from '../../foundation/notify';
+import { useSession } from '../../foundation/session';
+import { DialogShell, YesNoRow } from '../../foundation/ui';
 import { loadPageAfresh } from '../pageLoad';
 import { deleteAccount, deletionFailureText } from './accountRequests';
-import { DialogShell } from './DialogShell';
-import { DIALOG_BUTTON } from './dialogButtons';
 
 interface DeleteAccountDialogProps {
   accountID: string;
@@ -13,6 +12,7 @@ interface DeleteAccountDialogProps {
 }
 
 export function DeleteAccountDialog({ accountID, onCancel }: DeleteAccountDialogProps) {
+  const { endDeletedAccount } = useSession();
   const [deleting, setDeleting] = useState(false);
 
   async function confirmDeletion() {
@@ -21,12 +21,11 @@ export function DeleteAccountDialog({ accountID, onCancel }: DeleteAccountDialog
       await deleteAccount(accountID);
     } catch (error) {
       // The dialog stays open so the user can try again.
-      window.alert(deletionFailureText(error));
+      showMessage(deletionFailureText(error));
       setDeleting(false);
       return;
     }
-    removeSessionCookies();
-    clearSessionKeys();
+    endDeletedAccount();
     // A full page load, so nothing of the deleted account stays in memory.
     loadPageAfresh('/login');
   }
@@ -38,19 +37,7 @@ export function DeleteAccountDialog({ accountID, onCancel }: DeleteAccountDialog
       <p className="font-mono text-[11px] leading-relaxed text-[#888]">
         By continuing, all of your data will promptly be deleted and there will be no archives.
       </p>
-      <div className="flex w-full gap-2">
-        <button
-          type="button"
-          disabled={deleting}
-          onClick={() => void confirmDeletion()}
-          className="w-full rounded-lg bg-[#ff6568] py-2.5 font-mono text-xs font-medium tracking-widest text-black transition-opacity hover:opacity-90 disabled:cursor-not-allowed disabled:opacity-40"
-        >
-          Yes
-        </button>
-        <button type="button" className={DIALOG_BUTTON} onClick={onCancel}>
-          No
-        </button>
-      </div>
+      <YesNoRow tone="danger" yesDisabled={deleting} onYes={() => void confirmDeletion()} onNo={onCancel} />
     </DialogShell>
   );
 }

@@ -1,11 +1,10 @@
 import { useState } from 'react';
 import { Mail } from 'lucide-react';
-import { writeYearLongCookie } from '../cookies';
+import { useSession } from '../../foundation/session';
 import { requestEmailCode, updateEmail } from './accountRequests';
 import { canRequestEmailCode, isExpectedCode, looksLikeEmail } from './formChecks';
-import { FormField } from './FormField';
 import { ScreenHeader } from './ScreenHeader';
-import { SubmitButton } from './SubmitButton';
+import { PrimaryButton, TextField } from '../../foundation/ui';
 
 interface EmailScreenProps {
   accountID: string;
@@ -16,6 +15,7 @@ interface EmailScreenProps {
 
 /** Two steps: send a code to the new address, then confirm it and save the address. */
 export function EmailScreen({ accountID, currentEmail, onBack, onSaved }: EmailScreenProps) {
+  const { emailSaved } = useSession();
   const [step, setStep] = useState<'input' | 'verify'>('input');
   const [newEmail, setNewEmail] = useState('');
   const [busy, setBusy] = useState(false);
@@ -60,7 +60,7 @@ export function EmailScreen({ accountID, currentEmail, onBack, onSaved }: EmailS
     setBusy(true);
     try {
       if (await updateEmail(accountID, newEmail)) {
-        writeYearLongCookie('email', newEmail);
+        emailSaved(newEmail);
         onSaved();
       } else {
         window.alert('Failed to update email on server.');
@@ -82,14 +82,15 @@ export function EmailScreen({ accountID, currentEmail, onBack, onSaved }: EmailS
             Note: We will send a 6-digit verification code to the new address.
           </p>
           <div className="flex flex-col gap-2">
-            <FormField label="New Email Address" type="email" placeholder="name@example.com" value={newEmail} onChange={editEmail} />
+            <TextField look="panel" label="New Email Address" type="email" placeholder="name@example.com" value={newEmail} onChange={editEmail} />
             {alreadyLinked && (
               <p role="alert" className="font-mono text-[11px] text-[#ff6568]">
                 {'The email ' + newEmail + ' is already linked to an account.'}
               </p>
             )}
           </div>
-          <SubmitButton
+          <PrimaryButton
+            look="panel"
             label="SEND VERIFICATION CODE"
             busy={busy}
             disabled={!canRequestEmailCode(newEmail, currentEmail)}
@@ -105,8 +106,8 @@ export function EmailScreen({ accountID, currentEmail, onBack, onSaved }: EmailS
               <span className="break-all text-white">{newEmail}</span>
             </div>
           </div>
-          <FormField label="6-Digit Code" placeholder="123456" inputMode="numeric" value={typedCode} onChange={setTypedCode} />
-          <SubmitButton label="VERIFY & UPDATE" busy={busy} disabled={typedCode === ''} onClick={() => void verifyAndSave()} />
+          <TextField look="panel" label="6-Digit Code" placeholder="123456" inputMode="numeric" value={typedCode} onChange={setTypedCode} />
+          <PrimaryButton look="panel" label="VERIFY & UPDATE" busy={busy} disabled={typedCode === ''} onClick={() => void verifyAndSave()} />
           <button
             type="button"
             disabled={busy}

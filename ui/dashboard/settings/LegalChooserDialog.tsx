@@ -1,8 +1,7 @@
 import { ShieldCheck } from 'lucide-react';
 import { openInSystemBrowser } from '../../foundation/platform/host';
 import { settings } from '../../foundation/platform/settings';
-import { DialogShell } from './DialogShell';
-import { DIALOG_BUTTON, DIALOG_PRIMARY_BUTTON } from './dialogButtons';
+import { DialogShell, DIALOG_BUTTON, DIALOG_PRIMARY_BUTTON } from '../../foundation/ui';
 
 export type LegalDocument = 'privacy' | 'terms';
 

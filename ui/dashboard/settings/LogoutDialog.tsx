@@ -1,6 +1,5 @@
 import { LogOut } from 'lucide-react';
-import { DialogShell } from './DialogShell';
-import { DIALOG_BUTTON, DIALOG_PRIMARY_BUTTON } from './dialogButtons';
+import { DialogShell, YesNoRow } from '../../foundation/ui';
 
 interface LogoutDialogProps {
   onConfirm: () => void;
@@ -12,14 +11,7 @@ export function LogoutDialog({ onConfirm, onCancel }: LogoutDialogProps) {
     <DialogShell label="Logout">
       <LogOut className="h-8 w-8 text-[#888]" aria-hidden="true" />
       <h3 className="font-display text-lg font-medium text-white">Are You Sure?</h3>
-      <div className="flex w-full gap-2">
-        <button type="button" className={DIALOG_PRIMARY_BUTTON} onClick={onConfirm}>
-          Yes
-        </button>
-        <button type="button" className={DIALOG_BUTTON} onClick={onCancel}>
-          No
-        </button>
-      </div>
+      <YesNoRow onYes={onConfirm} onNo={onCancel} />
     </DialogShell>
   );
 }

@@ -1,9 +1,8 @@
 import { useState } from 'react';
 import { updatePassword } from './accountRequests';
 import { canSubmitPasswordChange, passwordChangeProblem } from './formChecks';
-import { FormField } from './FormField';
 import { ScreenHeader } from './ScreenHeader';
-import { SubmitButton } from './SubmitButton';
+import { PrimaryButton, TextField } from '../../foundation/ui';
 
 interface PasswordScreenProps {
   accountID: string;
@@ -42,11 +41,11 @@ export function PasswordScreen({ accountID, onBack, onSaved }: PasswordScreenPro
     <div>
       <ScreenHeader title="Update Password" onBack={onBack} />
       <div className="flex flex-col gap-6">
-        <FormField label="Current Password" type="password" placeholder={HIDDEN_PLACEHOLDER} value={currentPassword} onChange={setCurrentPassword} />
+        <TextField look="panel" label="Current Password" type="password" placeholder={HIDDEN_PLACEHOLDER} value={currentPassword} onChange={setCurrentPassword} />
         <hr className="border-white/5" />
-        <FormField label="New Password" type="password" placeholder={HIDDEN_PLACEHOLDER} value={newPassword} onChange={setNewPassword} />
-        <FormField label="Confirm New Password" type="password" placeholder={HIDDEN_PLACEHOLDER} value={confirmation} onChange={setConfirmation} />
-        <SubmitButton label="UPDATE PASSWORD" busy={busy} disabled={!canSubmitPasswordChange(change)} onClick={() => void submit()} />
+        <TextField look="panel" label="New Password" type="password" placeholder={HIDDEN_PLACEHOLDER} value={newPassword} onChange={setNewPassword} />
+        <TextField look="panel" label="Confirm New Password" type="password" placeholder={HIDDEN_PLACEHOLDER} value={confirmation} onChange={setConfirmation} />
+        <PrimaryButton look="panel" label="UPDATE PASSWORD" busy={busy} disabled={!canSubmitPasswordChange(change)} onClick={() => void submit()} />
       </div>
     </div>
   );

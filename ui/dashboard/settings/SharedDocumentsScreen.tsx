@@ -1,5 +1,5 @@
 import { ExternalLink, FileText, Trash2 } from 'lucide-react';
-import { useAppState } from '../../foundation/AppState';
+import { useAppState } from '../../foundation/session';
 import { shareLink } from '../../foundation/platform/settings';
 import { ScreenHeader } from './ScreenHeader';
 

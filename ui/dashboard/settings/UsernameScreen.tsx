@@ -1,10 +1,9 @@
 import { useState } from 'react';
-import { writeYearLongCookie } from '../cookies';
+import { useSession } from '../../foundation/session';
 import { updateUsername } from './accountRequests';
 import { canSaveUsername } from './formChecks';
-import { FormField } from './FormField';
 import { ScreenHeader } from './ScreenHeader';
-import { SubmitButton } from './SubmitButton';
+import { PrimaryButton, TextField } from '../../foundation/ui';
 
 interface UsernameScreenProps {
   accountID: string;
@@ -14,6 +13,7 @@ interface UsernameScreenProps {
 }
 
 export function UsernameScreen({ accountID, currentUsername, onBack, onSaved }: UsernameScreenProps) {
+  const { usernameSaved } = useSession();
   const [newUsername, setNewUsername] = useState(currentUsername);
   const [busy, setBusy] = useState(false);
 
@@ -21,7 +21,7 @@ export function UsernameScreen({ accountID, currentUsername, onBack, onSaved }: 
     setBusy(true);
     try {
       await updateUsername(accountID, newUsername);
-      writeYearLongCookie('username', newUsername);
+      usernameSaved(newUsername);
       onSaved();
     } catch (error) {
       console.error('Error updating username:', error);
@@ -35,8 +35,9 @@ export function UsernameScreen({ accountID, currentUsername, onBack, onSaved }: 
     <div>
       <ScreenHeader title="Update Username" onBack={onBack} />
       <div className="flex flex-col gap-6">
-        <FormField label="New Username" placeholder="Enter new username" value={newUsername} onChange={setNewUsername} />
-        <SubmitButton
+        <TextField look="panel" label="New Username" placeholder="Enter new username" value={newUsername} onChange={setNewUsername} />
+        <PrimaryButton
+            look="panel"
           label="SAVE CHANGES"
           busy={busy}
           disabled={!canSaveUsername(newUsername, currentUsername)}

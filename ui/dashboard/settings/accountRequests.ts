@@ -1,7 +1,7 @@
 // The account settings' requests. Each sends exactly the headers its change needs;
 // identity and new values travel in headers, none of these requests has a body.
 import { serviceUrl } from '../../foundation/platform/settings';
-import { errorText } from '../../foundation/errorText';
+import { errorText } from '../../foundation/notify';
 
 /** Saves a new username; the service must agree and answer with JSON. */
 export async function updateUsername(accountID: string, newUsername: string): Promise<void> {

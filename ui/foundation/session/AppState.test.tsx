@@ -1,7 +1,7 @@
 import { act, render, renderHook, waitFor } from '@testing-library/react';
 import { http, HttpResponse } from 'msw';
 import type { ReactNode } from 'react';
-import { server, SERVICE } from '../test/server';
+import { server, SERVICE } from '../../test/server';
 import { AppStateProvider, useAppState, type RecentEntry } from './AppState';
 
 function wrapper({ children }: { children: ReactNode }) {

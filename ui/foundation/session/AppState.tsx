@@ -1,5 +1,6 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
-import { serviceUrl } from './platform/settings';
+import { endpoints, FW, serviceRequest } from '../api';
+import { logFailure } from '../notify';
 
 export interface RecentEntry {
   name: string;
@@ -43,14 +44,6 @@ export function readStoredList<T>(key: string): T[] {
   return [];
 }
 
-/** Sends the withdrawal; true when the service accepted it. */
-async function withdrawShare(shareId: string): Promise<boolean> {
-  const response = await fetch(serviceUrl('/api/delete_share_id'), {
-    method: 'POST',
-    headers: { fw: 'yes', 'share-id': shareId },
-  });
-  return response.ok;
-}
 
 export function AppStateProvider({ children }: { children: ReactNode }) {
   const [recents, setRecents] = useState<RecentEntry[]>(() => readStoredList<RecentEntry>(RECENTS_KEY));
@@ -75,12 +68,12 @@ export function AppStateProvider({ children }: { children: ReactNode }) {
   }, []);
   const clearSharedDocuments = useCallback(() => setSharedDocuments([]), []);
   const removeSharedDocumentID = useCallback(async (shareId: string) => {
-    try {
-      if (await withdrawShare(shareId)) {
-        setSharedDocuments((list) => list.filter((entry) => entry.id !== shareId));
-      }
-    } catch (error) {
-      console.error('Failed to remove shared document', error);
+    // No account-id: the share id alone names what is withdrawn. The answer's body is not read.
+    const outcome = await serviceRequest(endpoints.deleteShareId, { headers: { ...FW, 'share-id': shareId }, read: 'none' });
+    if (outcome.kind === 'success') {
+      setSharedDocuments((list) => list.filter((entry) => entry.id !== shareId));
+    } else if (outcome.kind === 'failed') {
+      logFailure('Failed to remove shared document', outcome.error);
     }
   }, []);
 

@@ -1,40 +1,81 @@
-import type { HTMLInputAutoCompleteAttribute, ReactNode } from 'react';
+import { useId, type HTMLInputAutoCompleteAttribute, type ReactNode } from 'react';
+
+/** The two looks of a field: the sign-in cards' and the settings panel's. */
+export type TextFieldLook = 'card' | 'panel';
+
+const LOOKS: Record<TextFieldLook, { label: string; input: string; gap: string }> = {
+  card: {
+    gap: 'mb-1.5 flex items-center justify-between',
+    label: 'text-sm font-medium text-gray-300',
+    input:
+      'w-full rounded-lg border border-white/10 bg-[#1a1a1a] px-4 py-2.5 text-white placeholder-gray-500 outline-none transition-colors focus:border-white/40',
+  },
+  panel: {
+    gap: 'mb-2 flex items-center justify-between',
+    label: 'font-mono text-[10px] tracking-widest text-[#888] uppercase',
+    input:
+      'w-full rounded-lg border border-white/10 bg-[#0F0F0F] px-4 py-3 font-mono text-sm text-white placeholder:text-[#444] focus:border-white/30 focus:outline-none',
+  },
+};
 
 interface TextFieldProps {
-  id: string;
-  name: string;
   label: string;
-  type: 'text' | 'email' | 'password';
-  placeholder: string;
   value: string;
   onChange: (value: string) => void;
-  /** The red line under the field; nothing is shown while it is empty. */
-  message: string;
+  type?: 'text' | 'email' | 'password';
+  placeholder?: string;
+  /** The input's id; a generated one when omitted. */
+  id?: string;
+  name?: string;
   autoComplete?: HTMLInputAutoCompleteAttribute;
+  inputMode?: 'numeric';
+  /** The red line under the field; nothing is shown while it is empty or absent. */
+  message?: string;
   /** Shown at the right end of the label line. */
   labelAside?: ReactNode;
+  /** The sign-in cards mark their fields as required. */
+  required?: boolean;
+  look?: TextFieldLook;
 }
 
-/** A labelled input of the sign-in screens. It is not inside a form, so Enter does nothing. */
-export function TextField({ id, name, label, type, placeholder, value, onChange, message, autoComplete, labelAside }: TextFieldProps) {
+/** A labelled one-line input. It is not inside a form, so Enter does nothing. */
+export function TextField({
+  label,
+  value,
+  onChange,
+  type = 'text',
+  placeholder,
+  id,
+  name,
+  autoComplete,
+  inputMode,
+  message = '',
+  labelAside,
+  required,
+  look = 'card',
+}: TextFieldProps) {
+  const generatedId = useId();
+  const inputId = id ?? generatedId;
+  const styles = LOOKS[look];
   return (
     <div>
-      <div className="mb-1.5 flex items-center justify-between">
-        <label htmlFor={id} className="text-sm font-medium text-gray-300">
+      <div className={styles.gap}>
+        <label htmlFor={inputId} className={styles.label}>
           {label}
         </label>
         {labelAside}
       </div>
       <input
-        id={id}
+        id={inputId}
         name={name}
         type={type}
-        required
+        required={required}
         placeholder={placeholder}
         value={value}
         autoComplete={autoComplete}
+        inputMode={inputMode}
         onChange={(event) => onChange(event.target.value)}
-        className="w-full rounded-lg border border-white/10 bg-[#1a1a1a] px-4 py-2.5 text-white placeholder-gray-500 outline-none transition-colors focus:border-white/40"
+        className={styles.input}
       />
       {message !== '' && <p className="mt-1.5 text-sm text-red-500">{message}</p>}
     </div>
