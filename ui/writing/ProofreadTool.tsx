@@ -1,13 +1,67 @@
+// Lintra: proofreads a pasted text, a PDF or text file, or a stored document, and shows
+// the service's graded review as one card per category.
+import { useState } from 'react';
+import { logFailure, showMessage } from '../foundation/notify';
+import { settings } from '../foundation/platform';
 import type { ToolViewProps } from '../foundation/tools/toolTypes';
+import { requestProofread } from './proofread/proofreadRequest';
+import type { ReviewAnswer } from './proofread/reviewAnswer';
+import { ReviewView } from './proofread/ReviewView';
+import { ProcessingScreen } from './shared/ProcessingScreen';
+import { ToolPage } from './shared/ToolPage';
+import { useDocumentList } from './shared/useDocumentList';
+import { TextSourcePicker, type SubmitLabels } from './source/TextSourcePicker';
+import { useTextSource, type SourceScreen } from './source/useTextSource';
 
-/** Stands in for the tool until its views land. */
-export function ProofreadTool({ onBack }: ToolViewProps) {
+const SUBTITLES: Record<SourceScreen, string> = {
+  menu: 'Proofread, and/or rewrite, any piece of text, file, or document.',
+  paste: 'Enter text below to proofread.',
+  upload: 'Upload a file from your computer.',
+  select: 'Choose a document',
+};
+
+const LABELS: SubmitLabels = { text: 'Proofread Text', file: 'Proofread File', selection: 'Proofread Selection' };
+
+export function ProofreadTool({ accountID, onBack }: ToolViewProps) {
+  // Loaded again whenever the frame's identifier changes; it stands in for a missing stored one.
+  const documents = useDocumentList(accountID);
+  const source = useTextSource();
+  const [processing, setProcessing] = useState(false);
+  // The held review; while it is held the view is in its "review" mode.
+  const [review, setReview] = useState<ReviewAnswer | null>(null);
+
+  async function proofread(text: string) {
+    setProcessing(true);
+    const outcome = await requestProofread(accountID, text);
+    if (outcome.kind === 'reviewed') {
+      setReview(outcome.answer);
+    } else {
+      logFailure('Error proofreading:', outcome.error);
+      showMessage('Something went wrong proofreading. Try again.');
+    }
+    setProcessing(false);
+  }
+
+  function done() {
+    setReview(null);
+    source.show('menu');
+  }
+
+  const subtitle = processing
+    ? 'Please wait while we process your request.'
+    : review
+      ? 'Review the proofread analysis.'
+      : SUBTITLES[source.screen];
+
   return (
-    <section className="flex flex-col items-start gap-6 py-10">
-      <button type="button" onClick={onBack} className="font-mono text-xs tracking-widest text-[#888] uppercase hover:text-white">
-        Back to Dashboard
-      </button>
-      <h1 className="font-display text-3xl font-bold text-white">Lintra</h1>
-    </section>
+    <ToolPage title="Lintra" logo={settings.pictures.lintraLogo} subtitle={subtitle} onBack={onBack}>
+      {processing ? (
+        <ProcessingScreen heading="Proofreading Content" line="Checking grammar, syntax, and clarity..." />
+      ) : review ? (
+        <ReviewView answer={review} onDone={done} />
+      ) : (
+        <TextSourcePicker source={source} documents={documents} labels={LABELS} onText={(text) => void proofread(text)} />
+      )}
+    </ToolPage>
   );
 }
