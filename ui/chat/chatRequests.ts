@@ -1,6 +1,6 @@
-// The three Service API requests of the assistant chat. Each sets exactly the headers
-// the service expects for it; the caller judges the answer.
-import { serviceUrl } from '../foundation/platform/settings';
+// The three Service API requests of the assistant chat, each with exactly the headers
+// its row lists, and the readers of their answers.
+import { accountHeader, endpoints, FW, serviceRequest } from '../foundation/api';
 import type { MessageRecord, ThreadRecord } from './chatTypes';
 
 export const THREADS_REFUSED = 'Error: Unable to retrieve memory logs.';
@@ -34,14 +34,11 @@ export function toThreadRecord(entry: unknown): ThreadRecord {
 
 /** GET /api/get_chats_for_user, with the texts shown when it fails. */
 export async function fetchThreadList(accountID: string): Promise<ThreadListOutcome> {
+  const outcome = await serviceRequest(endpoints.chatsForUser, { headers: { ...FW, ...accountHeader(accountID) } });
+  if (outcome.kind === 'refused') return { ok: false, error: THREADS_REFUSED };
+  if (outcome.kind === 'failed') return { ok: false, error: THREADS_UNREADABLE };
   try {
-    const response = await fetch(serviceUrl('/api/get_chats_for_user'), {
-      method: 'GET',
-      headers: { fw: 'yes', 'account-id': accountID },
-    });
-    if (!response.ok) return { ok: false, error: THREADS_REFUSED };
-    const answer: unknown = await response.json();
-    const chats = (answer as { Chats?: unknown } | null)?.Chats;
+    const chats = (outcome.body as { Chats?: unknown } | null)?.Chats;
     if (!Array.isArray(chats)) throw new Error('The thread list has no Chats list.');
     return { ok: true, threads: chats.map(toThreadRecord) };
   } catch {
@@ -56,24 +53,26 @@ export type StartOutcome = { ok: true; chatID: string } | { ok: false };
  * answer without a `ChatID` text throws.
  */
 export async function requestNewThread(accountID: string): Promise<StartOutcome> {
-  const response = await fetch(serviceUrl('/api/start_aichat'), {
-    method: 'POST',
-    headers: { fw: 'yes', 'account-id': accountID },
-  });
-  if (!response.ok) return { ok: false };
-  const answer: unknown = await response.json();
-  const chatID = idText((answer as { ChatID?: unknown } | null)?.ChatID);
+  const outcome = await serviceRequest(endpoints.startChat, { headers: { ...FW, ...accountHeader(accountID) } });
+  if (outcome.kind === 'failed') throw outcome.error;
+  if (outcome.kind === 'refused') return { ok: false };
+  const chatID = idText((outcome.body as { ChatID?: unknown } | null)?.ChatID);
   if (chatID === null) throw new Error('The new thread has no ChatID.');
   return { ok: true, chatID };
 }
 
-/** POST /api/send_aichat; the response body is the answer stream. Its status is not judged. */
-export function postMessage(accountID: string, chatID: string, message: string, date: string): Promise<Response> {
+/**
+ * POST /api/send_aichat; resolves to the response whose body is the answer stream. Its
+ * status is not judged: a refusal's body is read like any other. A failure rejects.
+ */
+export async function postMessage(accountID: string, chatID: string, message: string, date: string): Promise<Response> {
   const body = new FormData();
   body.append('json_data', JSON.stringify({ Message: message, date }));
-  return fetch(serviceUrl('/api/send_aichat'), {
-    method: 'POST',
-    headers: { 'account-id': accountID, 'chat-id': chatID, 'message-type': 'string', fw: 'yes' },
+  const outcome = await serviceRequest(endpoints.sendChat, {
+    headers: { ...accountHeader(accountID), 'chat-id': chatID, 'message-type': 'string', ...FW },
     body,
+    read: 'stream',
   });
+  if (outcome.kind === 'failed') throw outcome.error;
+  return outcome.response;
 }

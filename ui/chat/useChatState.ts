@@ -1,6 +1,7 @@
 // The assistant chat's state and operations. The dashboard frame calls this hook, so the
 // threads, the open conversation and the typed input outlive the chat view itself.
 import { useCallback, useReducer, useRef, type RefObject } from 'react';
+import { logError, showMessage } from '../foundation/notify';
 import { readAnswerBody } from './answerBody';
 import { chatReducer, initialChatData, type ChatAction, type ChatData, type Exchange } from './chatReducer';
 import { fetchThreadList, postMessage, requestNewThread } from './chatRequests';
@@ -43,7 +44,7 @@ async function runExchange(accountID: string, exchange: Exchange, dispatch: (act
     dispatch({ type: 'answerEnded', exchange: answerAs(answer) });
   } catch {
     // What has been shown stays; the thread record is left as it was.
-    window.alert(SEND_FAILED);
+    showMessage(SEND_FAILED);
   }
 }
 
@@ -83,11 +84,11 @@ export function useChatState(accountID: string): ChatState {
           const thread = { ChatID: outcome.chatID, ChatTitle: NEW_THREAD_TITLE, lastDateSent: nowIso(), Chats: [] };
           dispatch({ type: 'threadStarted', thread });
         } else {
-          window.alert(START_REFUSED);
+          showMessage(START_REFUSED);
         }
       } catch (error) {
-        console.error(error);
-        window.alert(START_FAILED);
+        logError(error);
+        showMessage(START_FAILED);
       } finally {
         creatingRef.current = false;
         dispatch({ type: 'creatingChanged', creating: false });

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useState } from 'react';
-import { serviceUrl } from '../foundation/platform/settings';
-import { currentWeekPoints, type CreditUsageAnswer, type UsagePoint } from './usagePoints';
+import { logFailure, showMessage } from '../foundation/notify';
+import { requestCreditUsage } from './startupRequests';
+import { currentWeekPoints, type UsagePoint } from './usagePoints';
 
 /** The body as JSON, or undefined when it is not JSON. */
 async function jsonOrUndefined(response: Response): Promise<unknown> {
@@ -21,23 +22,17 @@ export function useCreditUsageRefresh(accountID: string, initialPoints: UsagePoi
 
   const refresh = useCallback(async () => {
     setRefreshing(true);
-    try {
-      const response = await fetch(serviceUrl('/api/get_credit_usage_history'), {
-        method: 'GET',
-        headers: { fw: 'yes', 'account-id': accountID },
-      });
-      if (response.ok) {
-        setUsagePoints(currentWeekPoints((await response.json()) as CreditUsageAnswer));
-      } else {
-        // The service explains a refusal in its JSON answer; anything else is not shown.
-        const answer = await jsonOrUndefined(response);
-        if (answer !== undefined) window.alert(JSON.stringify(answer));
-      }
-    } catch (error) {
-      console.error('Error refreshing credit usage:', error);
-    } finally {
-      setRefreshing(false);
+    const outcome = await requestCreditUsage(accountID);
+    if (outcome.kind === 'success') {
+      setUsagePoints(currentWeekPoints(outcome.body));
+    } else if (outcome.kind === 'refused') {
+      // The service explains a refusal in its JSON answer; anything else is not shown.
+      const answer = await jsonOrUndefined(outcome.response);
+      if (answer !== undefined) showMessage(JSON.stringify(answer));
+    } else {
+      logFailure('Error refreshing credit usage:', outcome.error);
     }
+    setRefreshing(false);
   }, [accountID]);
 
   useEffect(() => {

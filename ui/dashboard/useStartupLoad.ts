@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react';
-import { errorText } from '../foundation/notify';
+import { errorText, logFailure, showMessage } from '../foundation/notify';
 import { isPageUnloading } from '../foundation/platform';
 import { fetchCurrentWeekUsage, fetchProfilePicture, fetchUserRecord } from './startupRequests';
 import { INITIAL_USAGE_POINTS, type UsagePoint } from './usagePoints';
@@ -51,8 +51,8 @@ export function useStartupLoad(accountID: string, showUserRecord: UserRecordHand
     Promise.all([user, picture, usage])
       .catch((error: unknown) => {
         if (!current || isPageUnloading()) return;
-        window.alert('Error: ' + errorText(error));
-        console.error('Initial load failed:', error);
+        showMessage('Error: ' + errorText(error));
+        logFailure('Initial load failed:', error);
         setLoadFailed(true);
       })
       .finally(() => {

@@ -1,17 +1,20 @@
 import { useCallback, useEffect, useState } from 'react';
 import { useNavigate } from 'react-router';
+import type { ServiceOutcome } from '../foundation/api';
+import { errorText, showMessage } from '../foundation/notify';
 import { isSignedIn, writeSession, type SessionIdentity } from '../foundation/session';
-import { errorText } from '../foundation/notify';
+import { PrimaryButton, TextField } from '../foundation/ui';
 import { readAccountAnswer, readAccountLookupAnswer } from './accountAnswers';
+import { EMAIL_FIELD, PASSWORD_FIELD } from './fieldLooks';
 import { GeneralMessage } from './GeneralMessage';
 import { GoogleButton } from './GoogleButton';
 import { LocateAccountIdDialog } from './LocateAccountIdDialog';
 import { OrContinueWith } from './OrContinueWith';
-import { PrimaryButton, TextField } from '../foundation/ui';
 import { SignInBackdrop } from './SignInBackdrop';
 import { SignInCard } from './SignInCard';
 import { SignInFooter } from './SignInFooter';
 import { lookUpAccountId, sendEmailLogin, sendWarmUp } from './signinRequests';
+import { useFormChecks } from './useFormChecks';
 import { useGoogleSignIn } from './useGoogleSignIn';
 import { accountIdMessage, loginEmailMessage, loginPasswordMessage } from './validation';
 
@@ -21,15 +24,8 @@ type LoginMode = 'email' | 'account-id';
 export default function LoginPage() {
   const navigate = useNavigate();
   const [mode, setMode] = useState<LoginMode>('email');
-  const [email, setEmail] = useState('');
-  const [password, setPassword] = useState('');
-  const [accountId, setAccountId] = useState('');
-  const [emailMessage, setEmailMessage] = useState('');
-  const [passwordMessage, setPasswordMessage] = useState('');
-  const [accountIdProblem, setAccountIdProblem] = useState('');
-  // Only ever replaced, never cleared.
-  const [generalMessage, setGeneralMessage] = useState('');
-  const [busy, setBusy] = useState(false);
+  const form = useFormChecks(['email', 'password', 'accountId'] as const);
+  const { values, setBusy, setGeneralMessage } = form;
   const [dialogOpen, setDialogOpen] = useState(false);
 
   // A signed-in visitor skips this screen.
@@ -37,62 +33,53 @@ export default function LoginPage() {
     if (isSignedIn()) navigate('/', { replace: true });
   }, [navigate]);
 
-  const clearBusy = useCallback(() => setBusy(false), []);
+  const clearBusy = useCallback(() => setBusy(false), [setBusy]);
   const startGoogleSignIn = useGoogleSignIn({ showMessage: setGeneralMessage, clearBusy });
 
-  function finishSignIn(identity: SessionIdentity) {
+  function failWithException(error: unknown) {
+    showMessage(errorText(error));
+    setBusy(false);
+    setGeneralMessage('Something went wrong. Try again.');
+  }
+
+  /** Stores the identity read from a successful answer and goes to "/"; anything else is the exception path. */
+  function finishSignIn(outcome: ServiceOutcome<unknown>, readIdentity: (body: unknown) => SessionIdentity) {
+    if (outcome.kind === 'failed') return failWithException(outcome.error);
+    if (outcome.kind !== 'success') return;
+    let identity: SessionIdentity;
+    try {
+      identity = readIdentity(outcome.body);
+    } catch (error) {
+      return failWithException(error);
+    }
     writeSession(identity);
     setBusy(false);
     navigate('/');
   }
 
-  function failWithException(error: unknown) {
-    window.alert(errorText(error));
+  function refuse(message: string) {
     setBusy(false);
-    setGeneralMessage('Something went wrong. Try again.');
+    setGeneralMessage(message);
   }
 
   async function logInWithEmail() {
-    const emailCheck = loginEmailMessage(email);
-    setEmailMessage(emailCheck);
-    if (emailCheck !== '') return;
-    const passwordCheck = loginPasswordMessage(password);
-    setPasswordMessage(passwordCheck);
-    if (passwordCheck !== '') return;
-
+    if (!form.passes([['email', loginEmailMessage(values.email)], ['password', loginPasswordMessage(values.password)]])) return;
     setBusy(true);
-    try {
-      const response = await sendEmailLogin(email, password);
-      if (!response.ok) {
-        setBusy(false);
-        setGeneralMessage('Incorrect username or password.');
-        return;
-      }
-      finishSignIn(readAccountAnswer(await response.json()));
-    } catch (error) {
-      failWithException(error);
-    }
+    const outcome = await sendEmailLogin(values.email, values.password);
+    if (outcome.kind === 'refused') return refuse('Incorrect username or password.');
+    finishSignIn(outcome, readAccountAnswer);
   }
 
   async function logInWithAccountId() {
-    const accountIdCheck = accountIdMessage(accountId);
-    setAccountIdProblem(accountIdCheck);
-    if (accountIdCheck !== '') return;
-
+    const accountId = values.accountId;
+    if (!form.passes([['accountId', accountIdMessage(accountId)]])) return;
     setBusy(true);
-    try {
-      // The warm-up's answer does not matter, only that it could be sent and answered.
-      await sendWarmUp();
-      const response = await lookUpAccountId(accountId);
-      if (!response.ok) {
-        setBusy(false);
-        setGeneralMessage('No account found with this Account ID.');
-        return;
-      }
-      finishSignIn(readAccountLookupAnswer(await response.json(), accountId));
-    } catch (error) {
-      failWithException(error);
-    }
+    // The warm-up's answer does not matter, only that it could be sent and answered.
+    const warmUp = await sendWarmUp();
+    if (warmUp.kind === 'failed') return failWithException(warmUp.error);
+    const outcome = await lookUpAccountId(accountId);
+    if (outcome.kind === 'refused') return refuse('No account found with this Account ID.');
+    finishSignIn(outcome, (body) => readAccountLookupAnswer(body, accountId));
   }
 
   const emailMode = mode === 'email';
@@ -104,30 +91,8 @@ export default function LoginPage() {
       >
         {emailMode ? (
           <>
-            <TextField
-              required
-              id="login-email"
-              name="email"
-              label="Email"
-              type="email"
-              placeholder="you@example.com"
-              autoComplete="email"
-              value={email}
-              onChange={setEmail}
-              message={emailMessage}
-            />
-            <TextField
-              required
-              id="login-password"
-              name="password"
-              label="Password"
-              type="password"
-              placeholder="••••••••"
-              autoComplete="current-password"
-              value={password}
-              onChange={setPassword}
-              message={passwordMessage}
-            />
+            <TextField id="login-email" {...EMAIL_FIELD} {...form.field('email')} />
+            <TextField id="login-password" {...PASSWORD_FIELD} autoComplete="current-password" {...form.field('password')} />
           </>
         ) : (
           <TextField
@@ -138,9 +103,7 @@ export default function LoginPage() {
             type="text"
             placeholder="ABC..."
             autoComplete="off"
-            value={accountId}
-            onChange={setAccountId}
-            message={accountIdProblem}
+            {...form.field('accountId')}
             labelAside={
               <button
                 type="button"
@@ -152,11 +115,11 @@ export default function LoginPage() {
             }
           />
         )}
-        <GeneralMessage text={generalMessage} />
+        <GeneralMessage text={form.generalMessage} />
         <PrimaryButton
           label="Log In"
           busyLabel="Logging In..."
-          busy={busy}
+          busy={form.busy}
           onClick={() => void (emailMode ? logInWithEmail() : logInWithAccountId())}
         />
         <OrContinueWith />

@@ -1,15 +1,18 @@
 import { useCallback, useEffect, useState } from 'react';
 import { useNavigate } from 'react-router';
+import { logError } from '../foundation/notify';
 import { hasExactSignedInFlag, writeSession, type SessionIdentity } from '../foundation/session';
+import { PrimaryButton, TextField } from '../foundation/ui';
 import { readSignupAnswer } from './accountAnswers';
+import { EMAIL_FIELD, PASSWORD_FIELD } from './fieldLooks';
 import { GeneralMessage } from './GeneralMessage';
 import { GoogleButton } from './GoogleButton';
 import { OrContinueWith } from './OrContinueWith';
-import { PrimaryButton, TextField } from '../foundation/ui';
 import { SignInBackdrop } from './SignInBackdrop';
 import { SignInCard } from './SignInCard';
 import { SignInFooter } from './SignInFooter';
 import { sendSignup, sendSignupCode } from './signinRequests';
+import { useFormChecks } from './useFormChecks';
 import { useGoogleSignIn } from './useGoogleSignIn';
 import {
   confirmationCodeMessage,
@@ -22,18 +25,8 @@ import {
 /** The page of /signup: the form, then the emailed code. */
 export default function SignupPage() {
   const navigate = useNavigate();
-  const [username, setUsername] = useState('');
-  const [email, setEmail] = useState('');
-  const [password, setPassword] = useState('');
-  const [confirmPassword, setConfirmPassword] = useState('');
-  const [code, setCode] = useState('');
-  const [usernameMessage, setUsernameMessage] = useState('');
-  const [emailMessage, setEmailMessage] = useState('');
-  const [passwordMessage, setPasswordMessage] = useState('');
-  const [confirmMessage, setConfirmMessage] = useState('');
-  const [codeMessage, setCodeMessage] = useState('');
-  const [generalMessage, setGeneralMessage] = useState('');
-  const [busy, setBusy] = useState(false);
+  const form = useFormChecks(['username', 'email', 'password', 'confirmPassword', 'code'] as const);
+  const { values, setValue, setMessage, setBusy, setGeneralMessage } = form;
   // The account the service created; once it is known the screen asks for the code.
   const [newAccount, setNewAccount] = useState<SessionIdentity | null>(null);
 
@@ -42,63 +35,56 @@ export default function SignupPage() {
     if (hasExactSignedInFlag()) navigate('/');
   }, [navigate]);
 
-  const clearBusy = useCallback(() => setBusy(false), []);
+  const clearBusy = useCallback(() => setBusy(false), [setBusy]);
   const startGoogleSignIn = useGoogleSignIn({ showMessage: setGeneralMessage, clearBusy });
 
   async function signUp() {
+    const { username, email, password, confirmPassword } = values;
     // Checked in this order; the first failing field stops the sign-up.
-    const checks: [string, (message: string) => void][] = [
-      [signupUsernameMessage(username), setUsernameMessage],
-      [signupEmailMessage(email), setEmailMessage],
-      [signupPasswordMessage(password), setPasswordMessage],
-      [signupConfirmMessage(password, confirmPassword), setConfirmMessage],
-    ];
-    for (const [message, show] of checks) {
-      show(message);
-      if (message !== '') return;
-    }
+    const complete = form.passes([
+      ['username', signupUsernameMessage(username)],
+      ['email', signupEmailMessage(email)],
+      ['password', signupPasswordMessage(password)],
+      ['confirmPassword', signupConfirmMessage(password, confirmPassword)],
+    ]);
+    if (!complete) return;
 
     setBusy(true);
+    const outcome = await sendSignup({ username, email, password });
+    if (outcome.kind === 'refused') {
+      setBusy(false);
+      setGeneralMessage('Something went wrong signing you up. Try again.');
+      return;
+    }
     try {
-      const response = await sendSignup({ username, email, password });
-      if (!response.ok) {
-        setBusy(false);
-        setGeneralMessage('Something went wrong signing you up. Try again.');
-        return;
-      }
-      const accountID = readSignupAnswer(await response.json());
+      if (outcome.kind === 'failed') throw outcome.error;
+      const accountID = readSignupAnswer(outcome.body);
       setNewAccount({ username, email, accountID });
-      setCode('');
+      setValue('code', '');
       setBusy(false);
     } catch (error) {
-      console.error(error);
+      logError(error);
       setBusy(false);
       setGeneralMessage('Something went wrong. Try again.');
     }
   }
 
   async function confirmCode(account: SessionIdentity) {
-    const codeCheck = confirmationCodeMessage(code);
-    setCodeMessage(codeCheck);
-    if (codeCheck !== '') return;
+    if (!form.passes([['code', confirmationCodeMessage(values.code)]])) return;
 
     setBusy(true);
-    try {
-      const response = await sendSignupCode(account.accountID, code);
-      if (!response.ok) {
-        // The account stays remembered, so another code can be tried at once.
-        setBusy(false);
-        setCodeMessage('Invalid code. Try again.');
-        return;
-      }
-      setCodeMessage('');
+    const outcome = await sendSignupCode(account.accountID, values.code);
+    setBusy(false);
+    if (outcome.kind === 'refused') {
+      // The account stays remembered, so another code can be tried at once.
+      setMessage('code', 'Invalid code. Try again.');
+    } else if (outcome.kind === 'failed') {
+      logError(outcome.error);
+      setMessage('code', 'Something went wrong. Try again.');
+    } else {
+      setMessage('code', '');
       writeSession(account);
-      setBusy(false);
       navigate('/');
-    } catch (error) {
-      console.error(error);
-      setBusy(false);
-      setCodeMessage('Something went wrong. Try again.');
     }
   }
 
@@ -114,50 +100,22 @@ export default function SignupPage() {
             type="text"
             placeholder="jdoe"
             autoComplete="username"
-            value={username}
-            onChange={setUsername}
-            message={usernameMessage}
+            {...form.field('username')}
           />
+          <TextField id="signup-email" {...EMAIL_FIELD} {...form.field('email')} />
+          <TextField id="signup-password" {...PASSWORD_FIELD} autoComplete="new-password" {...form.field('password')} />
           <TextField
-            required
-            id="signup-email"
-            name="email"
-            label="Email"
-            type="email"
-            placeholder="you@example.com"
-            autoComplete="email"
-            value={email}
-            onChange={setEmail}
-            message={emailMessage}
-          />
-          <TextField
-            required
-            id="signup-password"
-            name="password"
-            label="Password"
-            type="password"
-            placeholder="••••••••"
-            autoComplete="new-password"
-            value={password}
-            onChange={setPassword}
-            message={passwordMessage}
-          />
-          <TextField
-            required
             id="confirm-password"
+            {...PASSWORD_FIELD}
             name="confirm-password"
             label="Confirm Password"
-            type="password"
-            placeholder="••••••••"
             autoComplete="new-password"
-            value={confirmPassword}
-            onChange={setConfirmPassword}
-            message={confirmMessage}
+            {...form.field('confirmPassword')}
           />
-          <GeneralMessage text={generalMessage} />
-          <PrimaryButton label="Sign Up" busyLabel="Processing..." busy={busy} onClick={() => void signUp()} />
+          <GeneralMessage text={form.generalMessage} />
+          <PrimaryButton label="Sign Up" busyLabel="Processing..." busy={form.busy} onClick={() => void signUp()} />
           <OrContinueWith />
-          <GoogleButton onClick={() => void startGoogleSignIn()} disabled={busy} />
+          <GoogleButton onClick={() => void startGoogleSignIn()} disabled={form.busy} />
         </SignInCard>
       ) : (
         <SignInCard title="Confirm Email" subtitle={`A code was sent to ${newAccount.email}`}>
@@ -169,14 +127,12 @@ export default function SignupPage() {
             type="text"
             placeholder="123456"
             autoComplete="one-time-code"
-            value={code}
-            onChange={setCode}
-            message={codeMessage}
+            {...form.field('code')}
           />
           <PrimaryButton
             label="Confirm"
             busyLabel="Verifying..."
-            busy={busy}
+            busy={form.busy}
             onClick={() => void confirmCode(newAccount)}
           />
         </SignInCard>

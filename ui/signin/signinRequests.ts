@@ -1,32 +1,25 @@
-// The Service API requests of the sign-in screens. Each sets exactly the headers the
-// service expects for it; the values are the texts as typed, never trimmed. A header
-// value the browser cannot send (outside ISO-8859-1) makes fetch reject before anything
-// leaves, which the screens handle as their exception path.
+// The Service API requests of the sign-in screens, each with exactly the headers its row
+// lists; the values are the texts as typed, never trimmed. A header value the web view
+// cannot send (outside ISO-8859-1) fails the request before anything leaves: the
+// outcome is then 'failed', which the screens handle as their exception path.
+import { endpoints, FW, JSON_CONTENT, serviceRequest, SM, type ServiceOutcome } from '../foundation/api';
 
-import { serviceUrl } from '../foundation/platform/settings';
-
-export function sendEmailLogin(email: string, password: string): Promise<Response> {
-  return fetch(serviceUrl('/api/login'), {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json', fw: 'yes', sm: 'web', un: email, pw: password },
-  });
+export function sendEmailLogin(email: string, password: string): Promise<ServiceOutcome<unknown>> {
+  return serviceRequest(endpoints.login, { headers: { ...JSON_CONTENT, ...FW, ...SM, un: email, pw: password } });
 }
 
-/** Wakes the service before an account-identifier lookup; its answer is not read. */
-export function sendWarmUp(): Promise<Response> {
-  return fetch(serviceUrl('/api/test67'));
+/** Wakes the service before an account-identifier lookup: no headers, and its answer is not read. */
+export function sendWarmUp(): Promise<ServiceOutcome<unknown>> {
+  return serviceRequest(endpoints.warmUp, { read: 'none' });
 }
 
-export function lookUpAccountId(accountId: string): Promise<Response> {
-  return fetch(serviceUrl('/api/does_account_id_exist'), {
-    headers: { fw: 'yes', 'account-id': accountId },
-  });
+export function lookUpAccountId(accountId: string): Promise<ServiceOutcome<unknown>> {
+  return serviceRequest(endpoints.doesAccountIdExist, { headers: { ...FW, 'account-id': accountId } });
 }
 
-export function sendGoogleLogin(authorizationCode: string): Promise<Response> {
-  return fetch(serviceUrl('/api/login_with_google2'), {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json', fw: 'yes', sm: 'web' },
+export function sendGoogleLogin(authorizationCode: string): Promise<ServiceOutcome<unknown>> {
+  return serviceRequest(endpoints.loginWithGoogle, {
+    headers: { ...JSON_CONTENT, ...FW, ...SM },
     body: JSON.stringify({ google_auth_code: authorizationCode }),
   });
 }
@@ -37,25 +30,22 @@ export interface NewAccount {
   password: string;
 }
 
-export function sendSignup({ username, email, password }: NewAccount): Promise<Response> {
-  return fetch(serviceUrl('/api/csu'), {
-    method: 'POST',
+export function sendSignup({ username, email, password }: NewAccount): Promise<ServiceOutcome<unknown>> {
+  return serviceRequest(endpoints.createSignup, {
     headers: {
-      fw: 'yes',
+      ...FW,
       'n-un': username,
       'n-pw': password,
       'n-em': email,
       'n-cip': '0.0.0.0',
-      sm: 'web',
+      ...SM,
       'user-id': '',
       'device-id': '',
     },
   });
 }
 
-export function sendSignupCode(accountId: string, code: string): Promise<Response> {
-  return fetch(serviceUrl('/api/csu2'), {
-    method: 'POST',
-    headers: { fw: 'yes', 'account-id': accountId, uic: code },
-  });
+/** The answer's body is not used: a success is all the screen needs. */
+export function sendSignupCode(accountId: string, code: string): Promise<ServiceOutcome<unknown>> {
+  return serviceRequest(endpoints.confirmSignup, { headers: { ...FW, 'account-id': accountId, uic: code }, read: 'none' });
 }

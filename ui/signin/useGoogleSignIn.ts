@@ -1,9 +1,8 @@
 import { useCallback, useEffect, useRef } from 'react';
 import { useNavigate } from 'react-router';
-import { listen, openInSystemBrowser, startOAuthListener, type HostEvent } from '../foundation/platform/host';
+import { errorText, logError, logFailure, showMessage as showMessageBox } from '../foundation/notify';
+import { listen, openInSystemBrowser, settings, startOAuthListener, type HostEvent } from '../foundation/platform';
 import { writeSession } from '../foundation/session';
-import { settings } from '../foundation/platform/settings';
-import { errorText } from '../foundation/notify';
 import { readAccountAnswer } from './accountAnswers';
 import {
   checkOAuthRedirect,
@@ -43,18 +42,19 @@ export function useGoogleSignIn({ showMessage, clearBusy }: GoogleSignInOptions)
     const check = checkOAuthRedirect(payload, pendingState.current);
     pendingState.current = null;
     if (!check.ok) {
-      console.error('Invalid redirect:', check.error);
+      logFailure('Invalid redirect:', check.error);
       latest.current.showMessage('Invalid OAuth redirect.');
       return;
     }
     try {
-      const response = await sendGoogleLogin(check.code);
-      if (!response.ok) throw new Error('Backend login failed');
-      writeSession(readAccountAnswer(await response.json()));
+      const outcome = await sendGoogleLogin(check.code);
+      if (outcome.kind === 'failed') throw outcome.error;
+      if (outcome.kind === 'refused') throw new Error('Backend login failed');
+      writeSession(readAccountAnswer(outcome.body));
       latest.current.navigate('/');
     } catch (error) {
-      window.alert(errorText(error));
-      console.error(error);
+      showMessageBox(errorText(error));
+      logError(error);
       latest.current.showMessage('Login failed after redirect.');
     }
   }, []);
@@ -75,7 +75,7 @@ export function useGoogleSignIn({ showMessage, clearBusy }: GoogleSignInOptions)
       pendingState.current = state;
       await openInSystemBrowser(googleAuthorizationUrl(settings.googleClientId, port, state));
     } catch (error) {
-      window.alert(errorText(error));
+      showMessageBox(errorText(error));
       showMessage('Could not start Google login.');
     } finally {
       clearBusy();

@@ -4,7 +4,7 @@ import { showMessage } from '../../foundation/notify';
 import { useSession } from '../../foundation/session';
 import { DialogShell, YesNoRow } from '../../foundation/ui';
 import { loadPageAfresh } from '../pageLoad';
-import { deleteAccount, deletionFailureText } from './accountRequests';
+import { deleteAccount, deletionFailureText, DELETION_REFUSED_TEXT } from './accountRequests';
 
 interface DeleteAccountDialogProps {
   accountID: string;
@@ -17,11 +17,10 @@ export function DeleteAccountDialog({ accountID, onCancel }: DeleteAccountDialog
 
   async function confirmDeletion() {
     setDeleting(true);
-    try {
-      await deleteAccount(accountID);
-    } catch (error) {
+    const outcome = await deleteAccount(accountID);
+    if (outcome.kind !== 'success') {
       // The dialog stays open so the user can try again.
-      showMessage(deletionFailureText(error));
+      showMessage(outcome.kind === 'refused' ? DELETION_REFUSED_TEXT : deletionFailureText(outcome.error));
       setDeleting(false);
       return;
     }

@@ -1,8 +1,10 @@
 import { useState } from 'react';
 import { Mail } from 'lucide-react';
 import { useSession } from '../../foundation/session';
+import { showMessage } from '../../foundation/notify';
 import { requestEmailCode, updateEmail } from './accountRequests';
 import { canRequestEmailCode, isExpectedCode, looksLikeEmail } from './formChecks';
+import { useBusyAction } from './useBusyAction';
 import { ScreenHeader } from './ScreenHeader';
 import { PrimaryButton, TextField } from '../../foundation/ui';
 
@@ -18,7 +20,7 @@ export function EmailScreen({ accountID, currentEmail, onBack, onSaved }: EmailS
   const { emailSaved } = useSession();
   const [step, setStep] = useState<'input' | 'verify'>('input');
   const [newEmail, setNewEmail] = useState('');
-  const [busy, setBusy] = useState(false);
+  const { busy, run } = useBusyAction();
   const [alreadyLinked, setAlreadyLinked] = useState(false);
   const [expectedCode, setExpectedCode] = useState<string | null>(null);
   const [typedCode, setTypedCode] = useState('');
@@ -30,47 +32,43 @@ export function EmailScreen({ accountID, currentEmail, onBack, onSaved }: EmailS
 
   async function sendCode() {
     if (!looksLikeEmail(newEmail)) {
-      window.alert('Invalid email');
+      showMessage('Invalid email');
       return;
     }
-    setBusy(true);
-    try {
-      const outcome = await requestEmailCode(newEmail);
-      if (outcome.kind === 'already-linked') {
-        setAlreadyLinked(true);
-      } else if (outcome.kind === 'code-sent') {
-        setExpectedCode(outcome.code);
-        setStep('verify');
-      } else {
-        window.alert('Failed to get verification code.');
-      }
-    } catch (error) {
-      console.error('Error requesting code:', error);
-      window.alert('Failed to send verification request.');
-    } finally {
-      setBusy(false);
-    }
+    await run(
+      async () => {
+        const outcome = await requestEmailCode(newEmail);
+        if (outcome.kind === 'already-linked') {
+          setAlreadyLinked(true);
+        } else if (outcome.kind === 'code-sent') {
+          setExpectedCode(outcome.code);
+          setStep('verify');
+        } else {
+          showMessage('Failed to get verification code.');
+        }
+      },
+      { logPrefix: 'Error requesting code:', message: 'Failed to send verification request.' },
+    );
   }
 
   async function verifyAndSave() {
     if (!isExpectedCode(typedCode, expectedCode)) {
-      window.alert('Invalid verification code.');
+      showMessage('Invalid verification code.');
       return;
     }
-    setBusy(true);
-    try {
-      if (await updateEmail(accountID, newEmail)) {
+    await run(
+      async () => {
+        const outcome = await updateEmail(accountID, newEmail);
+        if (outcome.kind === 'failed') throw outcome.error;
+        if (outcome.kind === 'refused') {
+          showMessage('Failed to update email on server.');
+          return;
+        }
         emailSaved(newEmail);
         onSaved();
-      } else {
-        window.alert('Failed to update email on server.');
-      }
-    } catch (error) {
-      console.error('Error updating email:', error);
-      window.alert('Connection error.');
-    } finally {
-      setBusy(false);
-    }
+      },
+      { logPrefix: 'Error updating email:', message: 'Connection error.' },
+    );
   }
 
   return (

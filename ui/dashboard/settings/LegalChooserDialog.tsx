@@ -1,6 +1,6 @@
 import { ShieldCheck } from 'lucide-react';
-import { openInSystemBrowser } from '../../foundation/platform/host';
-import { settings } from '../../foundation/platform/settings';
+import { logFailure } from '../../foundation/notify';
+import { openInSystemBrowser, settings } from '../../foundation/platform';
 import { DialogShell, DIALOG_BUTTON, DIALOG_PRIMARY_BUTTON } from '../../foundation/ui';
 
 export type LegalDocument = 'privacy' | 'terms';
@@ -18,7 +18,7 @@ export function legalPages(document: LegalDocument) {
 }
 
 export function openExternalPage(url: string): void {
-  openInSystemBrowser(url).catch((error: unknown) => console.error('Could not open the page:', error));
+  openInSystemBrowser(url).catch((error: unknown) => logFailure('Could not open the page:', error));
 }
 
 export function LegalChooserDialog({ document, onClose }: LegalChooserDialogProps) {

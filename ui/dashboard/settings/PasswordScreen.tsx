@@ -1,6 +1,9 @@
 import { useState } from 'react';
+import { outcomeError } from '../../foundation/api';
+import { showMessage } from '../../foundation/notify';
 import { updatePassword } from './accountRequests';
 import { canSubmitPasswordChange, passwordChangeProblem } from './formChecks';
+import { useBusyAction } from './useBusyAction';
 import { ScreenHeader } from './ScreenHeader';
 import { PrimaryButton, TextField } from '../../foundation/ui';
 
@@ -16,25 +19,23 @@ export function PasswordScreen({ accountID, onBack, onSaved }: PasswordScreenPro
   const [currentPassword, setCurrentPassword] = useState('');
   const [newPassword, setNewPassword] = useState('');
   const [confirmation, setConfirmation] = useState('');
-  const [busy, setBusy] = useState(false);
+  const { busy, run } = useBusyAction();
   const change = { currentPassword, newPassword, confirmation };
 
   async function submit() {
     const problem = passwordChangeProblem(change);
     if (problem) {
-      window.alert(problem);
+      showMessage(problem);
       return;
     }
-    setBusy(true);
-    try {
-      await updatePassword(accountID, currentPassword, newPassword);
-      onSaved();
-    } catch (error) {
-      console.error('Error updating password:', error);
-      window.alert('Failed to update password. Try again.');
-    } finally {
-      setBusy(false);
-    }
+    await run(
+      async () => {
+        const outcome = await updatePassword(accountID, currentPassword, newPassword);
+        if (outcome.kind !== 'success') throw outcomeError(outcome);
+        onSaved();
+      },
+      { logPrefix: 'Error updating password:', message: 'Failed to update password. Try again.' },
+    );
   }
 
   return (

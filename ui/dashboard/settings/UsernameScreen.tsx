@@ -1,7 +1,9 @@
 import { useState } from 'react';
 import { useSession } from '../../foundation/session';
+import { outcomeError } from '../../foundation/api';
 import { updateUsername } from './accountRequests';
 import { canSaveUsername } from './formChecks';
+import { useBusyAction } from './useBusyAction';
 import { ScreenHeader } from './ScreenHeader';
 import { PrimaryButton, TextField } from '../../foundation/ui';
 
@@ -15,20 +17,18 @@ interface UsernameScreenProps {
 export function UsernameScreen({ accountID, currentUsername, onBack, onSaved }: UsernameScreenProps) {
   const { usernameSaved } = useSession();
   const [newUsername, setNewUsername] = useState(currentUsername);
-  const [busy, setBusy] = useState(false);
+  const { busy, run } = useBusyAction();
 
-  async function save() {
-    setBusy(true);
-    try {
-      await updateUsername(accountID, newUsername);
-      usernameSaved(newUsername);
-      onSaved();
-    } catch (error) {
-      console.error('Error updating username:', error);
-      window.alert('Failed to update username. Try again.');
-    } finally {
-      setBusy(false);
-    }
+  function save() {
+    return run(
+      async () => {
+        const outcome = await updateUsername(accountID, newUsername);
+        if (outcome.kind !== 'success') throw outcomeError(outcome);
+        usernameSaved(newUsername);
+        onSaved();
+      },
+      { logPrefix: 'Error updating username:', message: 'Failed to update username. Try again.' },
+    );
   }
 
   return (

@@ -60,3 +60,12 @@ export async function serviceRequest<T = unknown>(endpoint: Endpoint, init: Serv
 export function answerObject(body: unknown): Record<string, unknown> | null {
   return typeof body === 'object' && body !== null && !Array.isArray(body) ? (body as Record<string, unknown>) : null;
 }
+
+/**
+ * The error behind an outcome that is not a success, for callers whose refusal and
+ * failure take the same path: the failure's own error, or one naming the refused status.
+ */
+export function outcomeError(outcome: ServiceOutcome<unknown>): unknown {
+  if (outcome.kind === 'failed') return outcome.error;
+  return new Error(`Refused with status ${outcome.status}`);
+}

@@ -35,11 +35,6 @@ export const settings = {
   },
 } as const;
 
-/** The Service API address of a path such as "/api/user". */
-export function serviceUrl(path: string): string {
-  return settings.serviceBaseUrl + path;
-}
-
 /** The public page of a shared document. */
 export function shareLink(shareId: string): string {
   return `${settings.shareBaseUrl}/zandel/share_doc/${shareId}`;
