@@ -1,6 +1,6 @@
 import { act, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from 'vitest';
 import { settings } from '../foundation/platform';
 import { KEY_MASK } from './developerKey';
 import { APP, FRONTEND, KEY, becomeDeveloper, deferred, fakePlatformService, renderPlatform } from './test/platformTestKit';
@@ -8,8 +8,8 @@ import { APP, FRONTEND, KEY, becomeDeveloper, deferred, fakePlatformService, ren
 const UUID_V4 = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 const CONSOLE_HEADERS = { 'content-type': 'application/json', 'developer-api': KEY };
 
-let alerts: ReturnType<typeof vi.spyOn>;
-let errors: ReturnType<typeof vi.spyOn>;
+let alerts: MockInstance<typeof window.alert>;
+let errors: MockInstance<typeof console.error>;
 
 beforeEach(() => {
   alerts = vi.spyOn(window, 'alert').mockImplementation(() => {});

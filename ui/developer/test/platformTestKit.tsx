@@ -44,7 +44,7 @@ export function fakePlatformService(answers: Partial<Record<PlatformPath, (reque
           body: await request.text(),
         };
         seen.push(record);
-        const answer = await (answers[path]?.(record) ?? { json: {} });
+        const answer: Answer = await (answers[path]?.(record) ?? { json: {} });
         if (answer === 'network-error') return HttpResponse.error();
         return HttpResponse.json(answer.json ?? {}, { status: answer.status ?? 200 });
       }),
