@@ -16,7 +16,7 @@ export function SourceMenu({ onChoose }: { onChoose: (screen: SourceScreen) => v
           key={screen}
           type="button"
           onClick={() => onChoose(screen)}
-          className="group flex flex-1 flex-col items-center justify-center gap-4 rounded-2xl border border-white/10 bg-[#0f0f0f] px-6 py-10 transition-colors hover:border-white/30 hover:bg-white/5 md:py-14"
+          className="group flex flex-1 flex-col items-center justify-center gap-4 rounded-2xl border border-white/10 bg-[#0f0f0f] px-6 py-6 transition-colors hover:border-white/30 hover:bg-white/5 md:py-14"
         >
           <span className="flex h-14 w-14 items-center justify-center rounded-full border border-white/10 bg-white/5 text-[#eaeaea] transition-colors group-hover:text-white">
             <Icon className="h-6 w-6" aria-hidden="true" />
