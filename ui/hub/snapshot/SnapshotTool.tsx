@@ -29,9 +29,8 @@ export function SnapshotTool({ accountID, onBack }: SnapshotToolProps) {
     const video = videoRef.current;
     if (!video || !camera.stream) return;
     video.srcObject = camera.stream;
-    video.play().catch(() => {
-      // Autoplay of a muted inline video is allowed; a refusal only leaves the first frame.
-    });
+    // Autoplay of a muted inline video is allowed; a refusal only leaves the first frame.
+    Promise.resolve(video.play()).catch(() => {});
   }, [camera.stream]);
 
   const shoot = async () => {
