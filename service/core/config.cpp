@@ -1,0 +1,82 @@
+#include "core/config.h"
+
+#include <charconv>
+
+namespace zandel::service {
+
+namespace {
+
+std::string readString(EnvironmentLookup lookup, const char* name, const std::string& fallback) {
+    const char* value = lookup(name);
+    return value != nullptr && *value != '\0' ? std::string(value) : fallback;
+}
+
+template <typename Number>
+Number readNumber(EnvironmentLookup lookup, const char* name, Number fallback) {
+    const char* value = lookup(name);
+    if (value == nullptr || *value == '\0') {
+        return fallback;
+    }
+    Number parsed{};
+    std::string_view text(value);
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (error != std::errc() || end != text.data() + text.size() || parsed <= 0) {
+        return fallback;
+    }
+    return parsed;
+}
+
+// Settings owned by other parts of the service, kept by name in Config::extra.
+constexpr const char* kExtraSettings[] = {
+    "ZANDEL_LLM_BASE_URL", "ZANDEL_LLM_MODEL",        "ZANDEL_LLM_API_KEY",
+    "ZANDEL_LLM_TIMEOUT",  "ZANDEL_STOCK_QUOTE_URL", "ZANDEL_APP_HOSTING_BASE_URL",
+};
+
+} // namespace
+
+std::string Config::extraOr(const std::string& name, const std::string& fallback) const {
+    auto found = extra.find(name);
+    return found != extra.end() && !found->second.empty() ? found->second : fallback;
+}
+
+std::filesystem::path defaultDataDir(EnvironmentLookup lookup) {
+    std::filesystem::path base;
+    const char* xdg = lookup("XDG_DATA_HOME");
+    if (xdg != nullptr && *xdg == '/') {
+        base = xdg;
+    } else {
+        const char* home = lookup("HOME");
+        base = std::filesystem::path(home != nullptr && *home != '\0' ? home : ".") / ".local" /
+               "share";
+    }
+    return base / "com.velmora.zandel" / "service";
+}
+
+Config configFromEnvironment(EnvironmentLookup lookup) {
+    Config config;
+    config.bindAddress = readString(lookup, "ZANDEL_SERVICE_HOST", config.bindAddress);
+    config.port = readNumber<std::uint16_t>(lookup, "ZANDEL_SERVICE_PORT", config.port);
+    const std::string dataDir = readString(lookup, "ZANDEL_SERVICE_DATA_DIR", "");
+    config.dataDir = dataDir.empty() ? defaultDataDir(lookup) : std::filesystem::path(dataDir);
+    config.maxConnections =
+        readNumber<std::size_t>(lookup, "ZANDEL_SERVICE_MAX_CONNECTIONS", config.maxConnections);
+    config.workerThreads =
+        readNumber<std::size_t>(lookup, "ZANDEL_SERVICE_WORKERS", config.workerThreads);
+    config.smtpUrl = readString(lookup, "ZANDEL_SMTP_URL", "");
+    config.mailFrom = readString(lookup, "ZANDEL_MAIL_FROM", config.mailFrom);
+    config.googleClientId = readString(lookup, "ZANDEL_GOOGLE_CLIENT_ID",
+                                       "zandel-desktop.apps.googleusercontent.com");
+    config.googleClientSecret = readString(lookup, "ZANDEL_GOOGLE_CLIENT_SECRET", "");
+    config.googleRedirectUri =
+        readString(lookup, "ZANDEL_GOOGLE_REDIRECT_URI", config.googleRedirectUri);
+    config.googleTokenUrl = readString(lookup, "ZANDEL_GOOGLE_TOKEN_URL", config.googleTokenUrl);
+    config.publicBaseUrl =
+        readString(lookup, "ZANDEL_SERVICE_PUBLIC_URL",
+                   "http://127.0.0.1:" + std::to_string(static_cast<unsigned>(config.port)));
+    for (const char* name : kExtraSettings) {
+        config.extra[name] = readString(lookup, name, "");
+    }
+    return config;
+}
+
+} // namespace zandel::service

@@ -1,0 +1,227 @@
+#include "developer/app_files.h"
+
+#include "core/text.h"
+
+#include <fstream>
+
+namespace zandel::service {
+
+namespace {
+
+constexpr std::size_t kFrontendFileLimit = 2000;
+constexpr std::uintmax_t kFrontendByteLimit = 50ull * 1024 * 1024;
+
+bool isIdentifierStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool isIdentifierChar(char c) { return isIdentifierStart(c) || (c >= '0' && c <= '9'); }
+
+std::string trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return std::string(text);
+}
+
+// Splits a parameter list at top-level commas (annotations may hold brackets).
+std::vector<std::string> splitParameters(std::string_view list) {
+    std::vector<std::string> parameters;
+    int depth = 0;
+    std::string current;
+    for (char c : list) {
+        if (c == '[' || c == '(' || c == '{') {
+            ++depth;
+        } else if (c == ']' || c == ')' || c == '}') {
+            --depth;
+        }
+        if (c == ',' && depth == 0) {
+            parameters.push_back(trimmed(current));
+            current.clear();
+        } else {
+            current.push_back(c);
+        }
+    }
+    if (!trimmed(current).empty()) {
+        parameters.push_back(trimmed(current));
+    }
+    return parameters;
+}
+
+} // namespace
+
+bool isValidAppName(std::string_view name) {
+    if (name.empty() || name.size() > 63 || name.front() == '-' || name.front() == '_') {
+        return false;
+    }
+    for (char c : name) {
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        if (!allowed) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<AppAction> actionsFromPython(std::string_view source, std::int64_t createdAt) {
+    std::vector<AppAction> actions;
+    std::size_t lineStart = 0;
+    while (lineStart < source.size()) {
+        std::size_t lineEnd = source.find('\n', lineStart);
+        if (lineEnd == std::string_view::npos) {
+            lineEnd = source.size();
+        }
+        std::string_view line = source.substr(lineStart, lineEnd - lineStart);
+        const std::size_t nextStart = lineEnd + 1;
+        std::string_view rest;
+        if (line.substr(0, 4) == "def ") {
+            rest = line.substr(4);
+        } else if (line.substr(0, 10) == "async def ") {
+            rest = line.substr(10);
+        }
+        while (!rest.empty() && rest.front() == ' ') {
+            rest.remove_prefix(1);
+        }
+        std::size_t nameEnd = 0;
+        while (nameEnd < rest.size() && isIdentifierChar(rest[nameEnd])) {
+            ++nameEnd;
+        }
+        const std::string_view name = rest.substr(0, nameEnd);
+        if (!name.empty() && isIdentifierStart(name.front()) && name.front() != '_') {
+            // The parameter list may run over several lines.
+            const std::size_t open = source.find('(', lineStart + (rest.data() - line.data()) + nameEnd);
+            std::size_t close = open;
+            int depth = 0;
+            for (; close != std::string_view::npos && close < source.size(); ++close) {
+                if (source[close] == '(') {
+                    ++depth;
+                } else if (source[close] == ')' && --depth == 0) {
+                    break;
+                }
+            }
+            if (open != std::string_view::npos && close < source.size()) {
+                AppAction action;
+                action.actionId = std::string(name);
+                action.entrypoint = std::string(name);
+                action.createdAt = createdAt;
+                for (const std::string& parameter :
+                     splitParameters(source.substr(open + 1, close - open - 1))) {
+                    std::string declared = parameter.substr(0, parameter.find('='));
+                    const std::size_t colon = declared.find(':');
+                    std::string parameterName = trimmed(declared.substr(0, colon));
+                    std::string type =
+                        colon == std::string::npos ? "any" : trimmed(declared.substr(colon + 1));
+                    if (parameterName.empty() || parameterName == "self" ||
+                        parameterName.front() == '*' || parameterName == "/") {
+                        continue;
+                    }
+                    action.payload.emplace_back(parameterName, type.empty() ? "any" : type);
+                }
+                actions.push_back(std::move(action));
+            }
+        }
+        lineStart = nextStart;
+    }
+    return actions;
+}
+
+std::string copyFrontendFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(from, error))) {
+        return "the frontend folder " + from.string() + " is not a folder";
+    }
+    std::size_t files = 0;
+    std::uintmax_t bytes = 0;
+    fs::create_directories(to, error);
+    if (error) {
+        return "the frontend folder could not be created: " + error.message();
+    }
+    // Symbolic links are not followed, so nothing outside the folder is copied.
+    fs::recursive_directory_iterator walk(from, fs::directory_options::none, error);
+    if (error) {
+        return "the frontend folder could not be read: " + error.message();
+    }
+    for (auto end = fs::recursive_directory_iterator(); walk != end; walk.increment(error)) {
+        if (error) {
+            return "the frontend folder could not be read: " + error.message();
+        }
+        const fs::path relative = walk->path().lexically_relative(from);
+        if (walk->path().filename().string().front() == '.') {
+            if (walk->is_directory(error)) {
+                walk.disable_recursion_pending();
+            }
+            continue;
+        }
+        const fs::file_status status = walk->symlink_status(error);
+        if (fs::is_directory(status)) {
+            fs::create_directories(to / relative, error);
+            continue;
+        }
+        if (!fs::is_regular_file(status)) {
+            continue;
+        }
+        bytes += walk->file_size(error);
+        if (++files > kFrontendFileLimit || bytes > kFrontendByteLimit) {
+            return "the frontend folder holds more than 2000 files or 50 MB";
+        }
+        fs::copy_file(walk->path(), to / relative, fs::copy_options::overwrite_existing, error);
+        if (error) {
+            return "a frontend file could not be copied: " + error.message();
+        }
+    }
+    return "";
+}
+
+std::optional<std::filesystem::path> hostedFile(const std::filesystem::path& root,
+                                                std::string_view relative) {
+    std::string path(relative);
+    if (path.empty() || path.back() == '/') {
+        path += "index.html";
+    }
+    std::filesystem::path file = root;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        const std::string_view segment = std::string_view(path).substr(start, end - start);
+        if (segment.empty() || segment == "." || segment == ".." ||
+            segment.find('\\') != std::string_view::npos ||
+            segment.find('\0') != std::string_view::npos || segment.front() == '.') {
+            return std::nullopt;
+        }
+        file /= std::string(segment);
+        start = end + 1;
+    }
+    std::error_code error;
+    // The stored copy holds no links; a link placed there later is still not followed.
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error))) {
+        return std::nullopt;
+    }
+    return file;
+}
+
+std::string contentTypeFor(const std::filesystem::path& file) {
+    const std::string extension = asciiLower(file.extension().string());
+    static const std::pair<const char*, const char*> types[] = {
+        {".html", "text/html; charset=utf-8"}, {".htm", "text/html; charset=utf-8"},
+        {".js", "text/javascript; charset=utf-8"}, {".mjs", "text/javascript; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},   {".json", "application/json"},
+        {".svg", "image/svg+xml"},             {".png", "image/png"},
+        {".jpg", "image/jpeg"},                {".jpeg", "image/jpeg"},
+        {".gif", "image/gif"},                 {".webp", "image/webp"},
+        {".ico", "image/x-icon"},              {".woff2", "font/woff2"},
+        {".woff", "font/woff"},                {".txt", "text/plain; charset=utf-8"},
+        {".wasm", "application/wasm"},         {".map", "application/json"},
+    };
+    for (const auto& [known, type] : types) {
+        if (extension == known) {
+            return type;
+        }
+    }
+    return "application/octet-stream";
+}
+
+} // namespace zandel::service

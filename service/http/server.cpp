@@ -1,0 +1,382 @@
+#include "http/server.h"
+
+#include "core/log.h"
+#include "http/cors.h"
+#include "http/router.h"
+#include "services.h"
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace zandel::service {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+struct Server::State {
+    Services& services;
+    const Router& router;
+    // Declared before the I/O context so they outlive the sessions it destroys.
+    std::atomic<std::size_t> connections{0};
+    std::atomic<bool> stopping{false};
+    net::io_context io;
+    std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
+    std::unique_ptr<net::thread_pool> workers;
+    tcp::acceptor acceptor{io};
+    std::vector<std::thread> ioThreads;
+    std::mutex stopMutex;
+    std::condition_variable stopped;
+    bool stopDone = false;
+
+    State(Services& s, const Router& r) : services(s), router(r) {}
+    const Config& config() const { return services.config; }
+};
+
+namespace {
+
+using RequestParser = http::request_parser<http::string_body>;
+
+constexpr const char* kBusyAnswer =
+    "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(tcp::socket socket, Server::State& state) : stream_(std::move(socket)), state_(state) {
+        ++state_.connections;
+    }
+    ~Session() { --state_.connections; }
+
+    void start() {
+        net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->readRequest(); });
+    }
+
+    // Used by the stream writer from a worker thread: sends one chunk and waits.
+    bool writeChunkAndWait(std::string_view chunk) {
+        auto data = std::make_shared<std::string>(chunk);
+        auto done = std::make_shared<std::promise<bool>>();
+        std::future<bool> result = done->get_future();
+        net::post(stream_.get_executor(), [self = shared_from_this(), data, done] {
+            self->stream_.expires_after(std::chrono::seconds(self->state_.config().writeTimeoutSeconds));
+            net::async_write(self->stream_, http::make_chunk(net::buffer(*data)),
+                             [data, done](beast::error_code error, std::size_t) {
+                                 done->set_value(!error);
+                             });
+        });
+        while (result.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready) {
+            if (state_.stopping) {
+                return false;
+            }
+        }
+        return result.get();
+    }
+
+private:
+    void readRequest() {
+        parser_.emplace();
+        parser_->header_limit(static_cast<std::uint32_t>(state_.config().headLimit));
+        parser_->body_limit(state_.config().bodyLimit);
+        // The whole request (head and body) must arrive within this time; an idle
+        // keep-alive connection is closed after it too.
+        stream_.expires_after(std::chrono::seconds(state_.config().requestTimeoutSeconds));
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = shared_from_this()](beast::error_code error, std::size_t) {
+                             self->onRead(error);
+                         });
+    }
+
+    void onRead(beast::error_code error) {
+        if (error == http::error::end_of_stream || error == beast::error::timeout ||
+            error == net::error::operation_aborted || error == net::error::connection_reset ||
+            error == net::error::eof) {
+            close();
+            return;
+        }
+        if (error == http::error::body_limit) {
+            sendSimple(413, "Request body too large");
+            return;
+        }
+        if (error == http::error::header_limit) {
+            sendSimple(431, "Request header fields too large");
+            return;
+        }
+        if (error) {
+            sendSimple(400, "Bad request");
+            return;
+        }
+        handle(parser_->release());
+    }
+
+    void handle(http::request<http::string_body> message) {
+        keepAlive_ = message.keep_alive();
+        version_ = message.version();
+        auto request = std::make_shared<Request>();
+        request->method = std::string(message.method_string());
+        const std::string_view target = message.target();
+        request->path = std::string(target.substr(0, target.find('?')));
+        request->body = std::move(message.body());
+        request->jsonDepthLimit = state_.config().jsonDepthLimit;
+        beast::error_code ignored;
+        request->remoteAddress = stream_.socket().remote_endpoint(ignored).address().to_string();
+        for (const auto& field : message) {
+            std::string name(field.name_string());
+            for (char& c : name) {
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+            request->headers.emplace_back(std::move(name), std::string(field.value()));
+        }
+        origin_.clear();
+        if (auto origin = request->header("origin")) {
+            if (!isAllowedOrigin(*origin)) {
+                // A page of another site must not drive this service.
+                send(refusal(403, "Origin not allowed"));
+                return;
+            }
+            origin_ = std::string(*origin);
+        }
+        if (request->method == "OPTIONS") {
+            send(preflight(*request));
+            return;
+        }
+        net::post(*state_.workers, [self = shared_from_this(), request] {
+            Response response = self->state_.router.dispatch(*request, self->state_.services);
+            net::post(self->stream_.get_executor(),
+                      [self, response = std::move(response)]() mutable {
+                          self->send(std::move(response));
+                      });
+        });
+    }
+
+    Response preflight(const Request& request) const {
+        if (origin_.empty()) {
+            return refusal(403, "Origin not allowed");
+        }
+        if (!requestHeadersAllowed(request.header("access-control-request-headers").value_or(""))) {
+            return refusal(403, "Request header not allowed");
+        }
+        Response response;
+        response.status = 204;
+        response.contentType.clear();
+        response.headers = {{"Access-Control-Allow-Methods", kAllowedMethods},
+                            {"Access-Control-Allow-Headers", kAllowedRequestHeaders},
+                            {"Access-Control-Max-Age", "600"}};
+        if (request.header("access-control-request-private-network") == "true") {
+            response.headers.emplace_back("Access-Control-Allow-Private-Network", "true");
+        }
+        return response;
+    }
+
+    template <typename Message>
+    void setCommonHeaders(Message& message, const Response& response) {
+        if (!response.contentType.empty()) {
+            message.set(http::field::content_type, response.contentType);
+        }
+        message.set(http::field::cache_control, "no-store");
+        message.set("X-Content-Type-Options", "nosniff");
+        if (!origin_.empty()) {
+            message.set(http::field::access_control_allow_origin, origin_);
+        }
+        message.set(http::field::vary, "Origin");
+        for (const auto& [name, value] : response.headers) {
+            message.set(name, value);
+        }
+        message.keep_alive(keepAlive_);
+    }
+
+    void sendSimple(unsigned status, std::string_view message) {
+        keepAlive_ = false;
+        version_ = 11;
+        send(refusal(status, message));
+    }
+
+    void send(Response response) {
+        if (response.stream) {
+            sendStream(std::move(response));
+            return;
+        }
+        auto message = std::make_shared<http::response<http::string_body>>(
+            static_cast<http::status>(response.status), version_);
+        setCommonHeaders(*message, response);
+        message->body() = std::move(response.body);
+        message->prepare_payload();
+        stream_.expires_after(std::chrono::seconds(state_.config().writeTimeoutSeconds));
+        http::async_write(stream_, *message,
+                          [self = shared_from_this(), message](beast::error_code error, std::size_t) {
+                              self->afterResponse(error);
+                          });
+    }
+
+    void sendStream(Response response) {
+        auto head = std::make_shared<http::response<http::empty_body>>(
+            static_cast<http::status>(response.status), version_);
+        setCommonHeaders(*head, response);
+        head->chunked(true);
+        auto serializer = std::make_shared<http::response_serializer<http::empty_body>>(*head);
+        stream_.expires_after(std::chrono::seconds(state_.config().writeTimeoutSeconds));
+        http::async_write_header(
+            stream_, *serializer,
+            [self = shared_from_this(), head, serializer,
+             producer = std::move(response.stream)](beast::error_code error, std::size_t) {
+                if (error) {
+                    self->close();
+                    return;
+                }
+                net::post(*self->state_.workers, [self, producer] { self->runProducer(producer); });
+            });
+    }
+
+    void runProducer(const StreamProducer& producer) {
+        class Writer final : public ResponseStream {
+        public:
+            explicit Writer(Session& session) : session_(session) {}
+            bool write(std::string_view chunk) override {
+                if (failed_) {
+                    return false;
+                }
+                if (chunk.empty()) {
+                    return true; // an empty chunk would end the body
+                }
+                failed_ = !session_.writeChunkAndWait(chunk);
+                return !failed_;
+            }
+            bool failed() const { return failed_; }
+
+        private:
+            Session& session_;
+            bool failed_ = false;
+        } writer(*this);
+        try {
+            producer(writer);
+        } catch (const std::exception& error) {
+            log::error(std::string("streamed answer stopped: ") + error.what());
+        } catch (...) {
+            log::error("streamed answer stopped");
+        }
+        const bool clientGone = writer.failed();
+        net::post(stream_.get_executor(), [self = shared_from_this(), clientGone] {
+            if (clientGone) {
+                self->close();
+                return;
+            }
+            self->stream_.expires_after(
+                std::chrono::seconds(self->state_.config().writeTimeoutSeconds));
+            net::async_write(self->stream_, http::make_chunk_last(),
+                             [self](beast::error_code error, std::size_t) {
+                                 self->afterResponse(error);
+                             });
+        });
+    }
+
+    void afterResponse(beast::error_code error) {
+        if (error || !keepAlive_ || state_.stopping) {
+            close();
+            return;
+        }
+        readRequest();
+    }
+
+    void close() {
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+        stream_.close();
+    }
+
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<RequestParser> parser_;
+    Server::State& state_;
+    bool keepAlive_ = false;
+    unsigned version_ = 11;
+    std::string origin_;
+};
+
+void acceptNext(Server::State& state) {
+    state.acceptor.async_accept(
+        net::make_strand(state.io), [&state](beast::error_code error, tcp::socket socket) {
+            if (error == net::error::operation_aborted || state.stopping) {
+                return;
+            }
+            if (!error) {
+                if (state.connections >= state.config().maxConnections) {
+                    // Over the limit: a short refusal, then the connection is dropped.
+                    beast::error_code ignored;
+                    socket.non_blocking(true, ignored);
+                    socket.write_some(net::buffer(std::string_view(kBusyAnswer)), ignored);
+                    socket.shutdown(tcp::socket::shutdown_both, ignored);
+                    socket.close(ignored);
+                } else {
+                    std::make_shared<Session>(std::move(socket), state)->start();
+                }
+            }
+            acceptNext(state);
+        });
+}
+
+} // namespace
+
+Server::Server(Services& services, const Router& router)
+    : state_(std::make_unique<State>(services, router)) {}
+
+Server::~Server() { stop(); }
+
+std::uint16_t Server::start(const std::string& address, std::uint16_t port, std::size_t ioThreads) {
+    const tcp::endpoint endpoint(net::ip::make_address(address), port);
+    state_->acceptor.open(endpoint.protocol());
+    state_->acceptor.set_option(net::socket_base::reuse_address(true));
+    state_->acceptor.bind(endpoint);
+    state_->acceptor.listen(net::socket_base::max_listen_connections);
+    const std::uint16_t bound = state_->acceptor.local_endpoint().port();
+    state_->workers = std::make_unique<net::thread_pool>(state_->config().workerThreads);
+    state_->work.emplace(net::make_work_guard(state_->io));
+    acceptNext(*state_);
+    for (std::size_t i = 0; i < ioThreads; ++i) {
+        state_->ioThreads.emplace_back([this] { state_->io.run(); });
+    }
+    return bound;
+}
+
+void Server::stop() {
+    if (state_->stopping.exchange(true)) {
+        return;
+    }
+    net::post(state_->io, [this] {
+        beast::error_code ignored;
+        state_->acceptor.close(ignored);
+    });
+    state_->work.reset();
+    state_->io.stop();
+    for (std::thread& thread : state_->ioThreads) {
+        if (thread.joinable()) {
+            thread.join();
+        }
+    }
+    if (state_->workers) {
+        state_->workers->join();
+    }
+    {
+        std::lock_guard lock(state_->stopMutex);
+        state_->stopDone = true;
+    }
+    state_->stopped.notify_all();
+}
+
+void Server::waitForSignal() {
+    net::io_context signalContext;
+    net::signal_set signals(signalContext, SIGINT, SIGTERM);
+    signals.async_wait([](beast::error_code, int) {});
+    signalContext.run();
+    stop();
+}
+
+std::size_t Server::openConnections() const { return state_->connections; }
+
+} // namespace zandel::service

@@ -1,0 +1,56 @@
+#pragma once
+// What the language-model handlers share: the client for the configured model,
+// the refusals when no model is set up or the model fails, pictures from a form
+// and answers whose member order matters.
+#include "ai/llm_client.h"
+#include "http/multipart.h"
+#include "http/request.h"
+#include "http/response.h"
+#include "services.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zandel::service {
+
+// The client for the model the settings name (cheap to make per request).
+LlmClient llmClientFor(const Services& services);
+
+// 503 with the no-model sentence in the body and the log.
+Response noModelRefusal(std::string_view feature);
+
+// The refusal for a failed model request; the log line says why.
+Response modelFailureRefusal(std::string_view feature, const LlmResult& result);
+
+// 200 with JSON whose members keep the order they were added in.
+Response orderedJsonResponse(const nlohmann::ordered_json& value);
+
+// The picture in a form part, recognised by its first bytes (JPEG, PNG, GIF, WebP);
+// nullopt for anything else.
+std::optional<LlmImage> pictureFromPart(const FormPart& part);
+
+// The longest prefix of `text` within `maxBytes` that does not cut a UTF-8 character.
+std::string clipUtf8(std::string_view text, std::size_t maxBytes);
+
+// A text member of a JSON object, or nullopt when missing or not a text.
+std::optional<std::string> textMember(const nlohmann::json& object, const char* name);
+
+// One structured request: asks the model with `schema`, turns the checked answer
+// into the response with `answer`, and records one credit for the account.
+struct StructuredAsk {
+    std::string feature; // for the log and the credit record, e.g. "quick_rewrite_jr"
+    std::string accountId;
+    std::vector<LlmMessage> messages;
+    std::string schemaName;
+    nlohmann::json schema;
+    // Builds the answer from the checked value; nullopt when the value is unusable.
+    std::function<std::optional<Response>(const nlohmann::json&)> answer;
+};
+
+Response askStructured(Services& services, const StructuredAsk& ask);
+
+} // namespace zandel::service

@@ -1,0 +1,15 @@
+#include "http/router.h"
+#include "routes/route_groups.h"
+
+namespace zandel::service {
+
+void registerAllRoutes(Router& router) {
+    registerAccountRoutes(router);
+    registerProfileRoutes(router);
+    registerUsageRoutes(router);
+    registerChatThreadRoutes(router);
+    registerDocumentRoutes(router);
+    registerShareRoutes(router);
+}
+
+} // namespace zandel::service

@@ -1,0 +1,43 @@
+#pragma once
+// Everything a handler may use, built once at start and shared by all requests.
+// Each member is safe to use from several worker threads at once.
+#include "core/attempt_limiter.h"
+#include "core/clock.h"
+#include "core/config.h"
+#include "core/credit_recorder.h"
+#include "mail/mailer.h"
+#include "store/account_store.h"
+#include "store/chat_store.h"
+#include "store/credit_store.h"
+#include "store/database.h"
+#include "store/document_store.h"
+
+#include <memory>
+
+namespace zandel::service {
+
+struct Services {
+    Config config;
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<Database> database; // for store implementations only
+    std::unique_ptr<AccountStore> accounts;
+    std::unique_ptr<DocumentStore> documents;
+    std::unique_ptr<ChatStore> chats;
+    std::unique_ptr<CreditStore> creditStore;
+    std::unique_ptr<CreditRecorder> credits; // AI handlers: credits->record(account, feature, n)
+    std::unique_ptr<Mailer> mailer;
+    // Failed logins per email address and failed codes per account.
+    std::unique_ptr<AttemptLimiter> loginAttempts;
+    std::unique_ptr<AttemptLimiter> codeAttempts;
+};
+
+// Opens the database under config.dataDir and builds the services. Tests pass
+// their own clock and mailer; nullptr means the system clock and the mailer the
+// configuration asks for.
+std::unique_ptr<Services> makeServices(Config config, std::unique_ptr<Clock> clock = nullptr,
+                                       std::unique_ptr<Mailer> mailer = nullptr);
+
+// The database file inside a data folder.
+std::filesystem::path databaseFile(const std::filesystem::path& dataDir);
+
+} // namespace zandel::service

@@ -1,0 +1,225 @@
+#include "store/database.h"
+#include "store/sqlite_stores.h"
+
+namespace zandel::service {
+
+namespace {
+
+constexpr const char* kAccountColumns =
+    "id, username, email, COALESCE(password_hash, ''), google_subject, verified, created_at";
+
+Account accountFromRow(const Statement& row) {
+    Account account;
+    account.id = row.columnText(0);
+    account.username = row.columnText(1);
+    account.email = row.columnText(2);
+    account.passwordHash = row.columnText(3);
+    if (!row.columnIsNull(4)) {
+        account.googleSubject = row.columnText(4);
+    }
+    account.verified = row.columnInt(5) != 0;
+    account.createdAt = row.columnInt(6);
+    return account;
+}
+
+std::optional<std::string> optionalHash(const std::string& hash) {
+    return hash.empty() ? std::nullopt : std::optional<std::string>(hash);
+}
+
+class SqliteAccountStore final : public AccountStore {
+public:
+    explicit SqliteAccountStore(Database& database) : database_(database) {}
+
+    std::optional<Account> findById(const std::string& id) override {
+        return findOne(std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE id = ?", id);
+    }
+
+    std::optional<Account> findVerifiedByEmail(const std::string& email) override {
+        return findOne(std::string("SELECT ") + kAccountColumns +
+                           " FROM accounts WHERE email = ? AND verified = 1",
+                       email);
+    }
+
+    std::optional<Account> findByGoogleSubject(const std::string& subject) override {
+        return findOne(std::string("SELECT ") + kAccountColumns +
+                           " FROM accounts WHERE google_subject = ?",
+                       subject);
+    }
+
+    void createPending(const Account& account, const PendingCode& code, int tries) override {
+        database_.transaction([&](Connection& connection) {
+            connection.prepare("DELETE FROM accounts WHERE email = ? AND verified = 0")
+                .bindAll(account.email)
+                .run();
+            connection
+                .prepare("INSERT INTO accounts (id, username, email, password_hash, verified, "
+                         "created_at) VALUES (?, ?, ?, ?, 0, ?)")
+                .bindAll(account.id, account.username, account.email,
+                         optionalHash(account.passwordHash), account.createdAt)
+                .run();
+            connection
+                .prepare("INSERT INTO signup_codes (account_id, code, expires_at, tries_left) "
+                         "VALUES (?, ?, ?, ?)")
+                .bindAll(account.id, code.code, code.expiresAt, tries)
+                .run();
+        });
+    }
+
+    std::optional<PendingCode> spendSignupTry(const std::string& accountId) override {
+        return database_.read([&](Connection& connection) -> std::optional<PendingCode> {
+            Statement update = connection.prepare(
+                "UPDATE signup_codes SET tries_left = tries_left - 1 "
+                "WHERE account_id = ? AND tries_left > 0 RETURNING code, expires_at");
+            update.bindAll(accountId);
+            if (!update.step()) {
+                return std::nullopt;
+            }
+            PendingCode code{update.columnText(0), update.columnInt(1)};
+            while (update.step()) {
+            }
+            return code;
+        });
+    }
+
+    bool markVerified(const std::string& accountId) override {
+        try {
+            return database_.transaction([&](Connection& connection) {
+                connection.prepare("UPDATE accounts SET verified = 1 WHERE id = ?")
+                    .bindAll(accountId)
+                    .run();
+                const bool changed = connection.changes() == 1;
+                connection.prepare("DELETE FROM signup_codes WHERE account_id = ?")
+                    .bindAll(accountId)
+                    .run();
+                return changed;
+            });
+        } catch (const StoreError& error) {
+            if (error.isConstraint()) {
+                return false;
+            }
+            throw;
+        }
+    }
+
+    bool createVerified(const Account& account) override {
+        try {
+            database_.read([&](Connection& connection) {
+                connection
+                    .prepare("INSERT INTO accounts (id, username, email, password_hash, "
+                             "google_subject, verified, created_at) VALUES (?, ?, ?, ?, ?, 1, ?)")
+                    .bindAll(account.id, account.username, account.email,
+                             optionalHash(account.passwordHash), account.googleSubject,
+                             account.createdAt)
+                    .run();
+            });
+            return true;
+        } catch (const StoreError& error) {
+            if (error.isConstraint()) {
+                return false;
+            }
+            throw;
+        }
+    }
+
+    bool linkGoogleSubject(const std::string& accountId, const std::string& subject) override {
+        return changeOne("UPDATE accounts SET google_subject = ? WHERE id = ?", subject, accountId);
+    }
+
+    bool updateUsername(const std::string& accountId, const std::string& username) override {
+        return changeOne("UPDATE accounts SET username = ? WHERE id = ? AND verified = 1",
+                         username, accountId);
+    }
+
+    bool updateEmail(const std::string& accountId, const std::string& email) override {
+        try {
+            return changeOne("UPDATE accounts SET email = ? WHERE id = ? AND verified = 1", email,
+                             accountId);
+        } catch (const StoreError& error) {
+            if (error.isConstraint()) {
+                return false;
+            }
+            throw;
+        }
+    }
+
+    bool updatePasswordHash(const std::string& accountId, const std::string& hash) override {
+        return changeOne("UPDATE accounts SET password_hash = ? WHERE id = ? AND verified = 1",
+                         hash, accountId);
+    }
+
+    std::optional<std::string> picture(const std::string& accountId) override {
+        return database_.read([&](Connection& connection) -> std::optional<std::string> {
+            Statement query = connection.prepare(
+                "SELECT picture_png FROM accounts WHERE id = ? AND picture_png IS NOT NULL");
+            query.bindAll(accountId);
+            if (!query.step()) {
+                return std::nullopt;
+            }
+            return query.columnBlob(0);
+        });
+    }
+
+    bool deleteAccount(const std::string& accountId) override {
+        // Foreign keys cascade from accounts to every table that holds its rows.
+        return database_.transaction([&](Connection& connection) {
+            connection.prepare("DELETE FROM accounts WHERE id = ?").bindAll(accountId).run();
+            return connection.changes() == 1;
+        });
+    }
+
+    void saveEmailCode(const std::string& email, const PendingCode& code) override {
+        database_.read([&](Connection& connection) {
+            connection
+                .prepare("INSERT INTO email_codes (email, code, expires_at) VALUES (?, ?, ?) "
+                         "ON CONFLICT (email) DO UPDATE SET code = excluded.code, "
+                         "expires_at = excluded.expires_at")
+                .bindAll(email, code.code, code.expiresAt)
+                .run();
+        });
+    }
+
+    std::optional<PendingCode> takeEmailCode(const std::string& email) override {
+        return database_.read([&](Connection& connection) -> std::optional<PendingCode> {
+            Statement take = connection.prepare(
+                "DELETE FROM email_codes WHERE email = ? RETURNING code, expires_at");
+            take.bindAll(email);
+            if (!take.step()) {
+                return std::nullopt;
+            }
+            PendingCode code{take.columnText(0), take.columnInt(1)};
+            while (take.step()) {
+            }
+            return code;
+        });
+    }
+
+private:
+    std::optional<Account> findOne(const std::string& sql, const std::string& key) {
+        return database_.read([&](Connection& connection) -> std::optional<Account> {
+            Statement query = connection.prepare(sql);
+            query.bindAll(key);
+            if (!query.step()) {
+                return std::nullopt;
+            }
+            return accountFromRow(query);
+        });
+    }
+
+    template <typename... Values>
+    bool changeOne(const char* sql, const Values&... values) {
+        return database_.read([&](Connection& connection) {
+            connection.prepare(sql).bindAll(values...).run();
+            return connection.changes() == 1;
+        });
+    }
+
+    Database& database_;
+};
+
+} // namespace
+
+std::unique_ptr<AccountStore> makeSqliteAccountStore(Database& database) {
+    return std::make_unique<SqliteAccountStore>(database);
+}
+
+} // namespace zandel::service
