@@ -11,6 +11,14 @@ import {
   useStartupService,
 } from '../test/dashboardTestKit';
 
+// The tools stand in for themselves: these tests are about the frame's routing.
+vi.mock('../documents', async () => (await import('../test/toolStandIns')).standInFeature({ DocumentsTool: 'Notara' }));
+vi.mock('../writing', async () =>
+  (await import('../test/toolStandIns')).standInFeature({ RewriteTool: 'Rephra', ProofreadTool: 'Lintra' }),
+);
+vi.mock('../hub', async () => (await import('../test/toolStandIns')).standInFeature({ HubTool: 'Vizora' }));
+vi.mock('../developer', async () => (await import('../test/toolStandIns')).standInFeature({ DeveloperPlatform: 'Zandel Apps' }));
+
 let requests: Request[] = [];
 const recordRequest = ({ request }: { request: Request }) => {
   requests.push(request);
@@ -34,8 +42,9 @@ function headersOf(request: Request | undefined): Record<string, string> {
   return Object.fromEntries(request?.headers.entries() ?? []);
 }
 
+// The skeleton alone stays 500 ms, so a busy machine needs more than the default second.
 async function waitForHome() {
-  return screen.findByRole('heading', { name: /^Welcome back/ });
+  return screen.findByRole('heading', { name: /^Welcome back/ }, { timeout: 3000 });
 }
 
 describe('start-up load', () => {
@@ -178,12 +187,26 @@ describe('tabs', () => {
     expect(breadcrumb()).not.toBeInTheDocument();
 
     await user.click(screen.getByRole('button', { name: tool }));
-    expect(screen.getByRole('heading', { name: tool })).toBeInTheDocument();
+    expect(await screen.findByRole('heading', { name: tool })).toBeInTheDocument();
     expect(breadcrumb()).toHaveTextContent(tool);
 
-    await user.click(screen.getByRole('button', { name: 'Back to Dashboard' }));
+    await user.click(await screen.findByRole('button', { name: 'Back to Dashboard' }));
     expect(await waitForHome()).toBeInTheDocument();
     expect(breadcrumb()).not.toBeInTheDocument();
+  });
+
+  it('hands the document of a followed recents entry to Notara', async () => {
+    const entry = { name: 'Notara', description: 'Edited Plan', icon: '/media/notara-logo.svg', documentToOpen: 'Plan' };
+    localStorage.setItem('app_recents', JSON.stringify([entry]));
+    const user = userEvent.setup();
+    renderDashboard();
+    await waitForHome();
+
+    await user.click(screen.getByRole('button', { name: /Edited Plan/ }));
+    expect(await screen.findByText('account acc-1; document to open: Plan')).toBeInTheDocument();
+    await user.click(screen.getByRole('button', { name: 'Back to Dashboard' }));
+    await user.click(await screen.findByRole('button', { name: 'Rephra' }));
+    expect(await screen.findByRole('heading', { name: 'Rephra' })).toBeInTheDocument();
   });
 
   it.each([
@@ -225,7 +248,7 @@ describe('tabs', () => {
     expect(screen.queryByRole('button', { name: 'Account settings' })).not.toBeInTheDocument();
     expect(screen.queryByTestId('noise-overlay')).not.toBeInTheDocument();
 
-    await user.click(screen.getByRole('button', { name: 'Back to Dashboard' }));
+    await user.click(await screen.findByRole('button', { name: 'Back to Dashboard' }));
     expect(await waitForHome()).toBeInTheDocument();
     expect(screen.getByRole('banner')).toBeInTheDocument();
     expect(screen.getByTestId('noise-overlay')).toBeInTheDocument();
@@ -241,7 +264,7 @@ describe('tabs', () => {
 
     await user.click(screen.getByRole('button', { name: 'Zandel Apps' }));
     expect(screen.queryByRole('dialog', { name: 'Account settings' })).not.toBeInTheDocument();
-    await user.click(screen.getByRole('button', { name: 'Back to Dashboard' }));
+    await user.click(await screen.findByRole('button', { name: 'Back to Dashboard' }));
     await waitForHome();
 
     await user.click(screen.getByRole('button', { name: 'Account settings' }));
@@ -270,7 +293,7 @@ describe('logout', () => {
     renderDashboard();
     await waitForHome();
     await user.click(screen.getByRole('button', { name: 'Rephra' }));
-    await user.click(screen.getByRole('button', { name: 'Back to Dashboard' }));
+    await user.click(await screen.findByRole('button', { name: 'Back to Dashboard' }));
 
     await user.click(screen.getByRole('button', { name: 'Account settings' }));
     await user.click(screen.getByRole('button', { name: 'Logout' }));

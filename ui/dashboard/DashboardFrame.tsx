@@ -1,15 +1,16 @@
-import { useCallback, useEffect, useState } from 'react';
+import { Suspense, useCallback, useEffect, useState } from 'react';
 import { useNavigate } from 'react-router';
-import { ChatView, useChatState } from '../chat';
+import { ChatStateProvider } from '../chat';
 import { SessionProvider, useAppState, useSession, type RecentEntry } from '../foundation/session';
+import { HOME_TAB, type ToolViewProps } from '../foundation/tools/toolTypes';
 import { AccountErrorBanner } from './AccountErrorBanner';
-import { ActiveTabView } from './ActiveTabView';
 import { DashboardHeader } from './DashboardHeader';
+import { HomeView } from './HomeView';
 import { LoadingSkeleton } from './LoadingSkeleton';
 import { NoiseOverlay } from './NoiseOverlay';
 import { AccountSettingsPanel } from './settings/AccountSettingsPanel';
-import { HOME_TAB } from './tabs';
-import { ToolPlaceholder } from './ToolPlaceholder';
+import { ToolLoading } from './ToolLoading';
+import { toolEntry, type ToolEntry } from './toolRegistry';
 import { useStartupLoad } from './useStartupLoad';
 import './themeFonts';
 import './dashboard.css';
@@ -31,18 +32,25 @@ export default function DashboardFrame({ username = '', email = '', accountID = 
   );
 }
 
+/** A tool's view, created when its tab is entered; a small loading state while its code arrives. */
+function ToolView({ tool, props }: { tool: ToolEntry; props: ToolViewProps }) {
+  const View = tool.view;
+  return (
+    <Suspense fallback={<ToolLoading />}>
+      <View {...props} />
+    </Suspense>
+  );
+}
+
 function FrameBody({ startingUsername }: { startingUsername: string }) {
   const navigate = useNavigate();
   const { addRecent, clearRecents } = useAppState();
   const { accountID, username, email, adoptStoredAccountID, showUserRecord, followStoredNameAndEmail, signOut } = useSession();
 
-  const [activeTab, setActiveTab] = useState(HOME_TAB);
+  const [activeTab, setActiveTab] = useState<string>(HOME_TAB);
   const [settingsOpen, setSettingsOpen] = useState(false);
-  // Handed to the document tool, which opens the recent's document.
-  const [, setRecentClicked] = useState<RecentEntry>(NO_RECENT_CLICKED);
-
-  // The chat lives here so a conversation survives a change of tab.
-  const chat = useChatState(accountID);
+  // The document tool opens the document of the last followed recents entry.
+  const [lastRecent, setLastRecent] = useState<RecentEntry>(NO_RECENT_CLICKED);
 
   // Opened without an identifier (for example on /home), the frame uses the stored one.
   useEffect(() => {
@@ -65,69 +73,75 @@ function FrameBody({ startingUsername }: { startingUsername: string }) {
     navigate('/login');
   }, [clearRecents, signOut, navigate]);
 
-  const isChat = activeTab === 'Ilvo';
-  // The developer platform takes the whole window: no header, panel or noise.
-  const isAppsPlatform = activeTab === 'ZandelApps';
+  // "Home" and unknown identifiers have no entry: both show the home view.
+  const tool = toolEntry(activeTab);
+  const layout = tool?.layout ?? 'padded';
+  const toolProps: ToolViewProps = { accountID, setActiveTab, onBack: goHome, documentToOpen: lastRecent.documentToOpen };
+
+  function paddedArea() {
+    if (loading) return <LoadingSkeleton />;
+    if (tool) return <ToolView key={tool.id} tool={tool} props={toolProps} />;
+    // Keyed by tab, so entering home (or an unknown tab) always starts a fresh view.
+    return (
+      <HomeView
+        key={activeTab}
+        accountID={accountID}
+        data={usagePoints}
+        setActiveTab={setActiveTab}
+        setRecentClicked={setLastRecent}
+        username={startingUsername}
+        addRecent={addRecent}
+      />
+    );
+  }
 
   // One root for every tab, with the settings panel always at the same place in it, so
   // the panel keeps its screen and dialogs for the frame's whole life, the apps platform
-  // included.
+  // included. The chat state wraps every view, so a conversation survives a change of tab.
   return (
-    <div
-      className={
-        isAppsPlatform
-          ? 'flex min-h-screen flex-col bg-[#050505] px-6 py-8 font-inter text-[#EAEAEA] md:px-12'
-          : 'flex h-screen flex-col bg-[#050505] font-inter text-[#EAEAEA]'
-      }
-    >
-      {isAppsPlatform ? (
-        <ToolPlaceholder toolName="Zandel Apps" onBack={goHome} />
-      ) : (
-        <>
-          <NoiseOverlay />
-          <DashboardHeader
-            activeTab={activeTab}
-            showProfileButton={!loading}
-            profilePicture={profilePicture}
-            username={username}
-            onHome={goHome}
-            onOpenSettings={() => setSettingsOpen(true)}
-          />
-          {loadFailed && <AccountErrorBanner />}
-          {isChat ? (
-            <main className="relative min-h-0 flex-1 overflow-hidden">
-              <ChatView chat={chat} setActiveTab={setActiveTab} />
-            </main>
-          ) : (
-            <main className="min-h-0 flex-1 overflow-y-auto scroll-smooth">
-              <div className="mx-auto w-full max-w-[72rem] px-6 pt-8 pb-6 md:p-12">
-                {loading ? (
-                  <LoadingSkeleton />
-                ) : (
-                  <ActiveTabView
-                    activeTab={activeTab}
-                    accountID={accountID}
-                    usagePoints={usagePoints}
-                    setActiveTab={setActiveTab}
-                    setRecentClicked={setRecentClicked}
-                    startingUsername={startingUsername}
-                    addRecent={addRecent}
-                  />
-                )}
-              </div>
-            </main>
-          )}
-        </>
-      )}
-      <AccountSettingsPanel
-        isOpen={settingsOpen && !isAppsPlatform}
-        onClose={() => setSettingsOpen(false)}
-        username={username}
-        accountID={accountID}
-        email={email}
-        onLogout={logout}
-        pfp={profilePicture}
-      />
-    </div>
+    <ChatStateProvider accountID={accountID}>
+      <div
+        className={
+          layout === 'window'
+            ? 'flex min-h-screen flex-col bg-[#050505] font-inter text-[#EAEAEA]'
+            : 'flex h-screen flex-col bg-[#050505] font-inter text-[#EAEAEA]'
+        }
+      >
+        {layout === 'window' && tool ? (
+          <ToolView key={tool.id} tool={tool} props={toolProps} />
+        ) : (
+          <>
+            <NoiseOverlay />
+            <DashboardHeader
+              activeTab={activeTab}
+              showProfileButton={!loading}
+              profilePicture={profilePicture}
+              username={username}
+              onHome={goHome}
+              onOpenSettings={() => setSettingsOpen(true)}
+            />
+            {loadFailed && <AccountErrorBanner />}
+            {layout === 'full-height' && tool ? (
+              <main className="relative min-h-0 flex-1 overflow-hidden">
+                <ToolView key={tool.id} tool={tool} props={toolProps} />
+              </main>
+            ) : (
+              <main className="min-h-0 flex-1 overflow-y-auto scroll-smooth">
+                <div className="mx-auto w-full max-w-[72rem] px-6 pt-8 pb-6 md:p-12">{paddedArea()}</div>
+              </main>
+            )}
+          </>
+        )}
+        <AccountSettingsPanel
+          isOpen={settingsOpen && layout !== 'window'}
+          onClose={() => setSettingsOpen(false)}
+          username={username}
+          accountID={accountID}
+          email={email}
+          onLogout={logout}
+          pfp={profilePicture}
+        />
+      </div>
+    </ChatStateProvider>
   );
 }

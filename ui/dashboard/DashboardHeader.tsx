@@ -1,5 +1,5 @@
-import { settings } from '../foundation/platform/settings';
-import { showsBreadcrumb } from './tabs';
+import { settings } from '../foundation/platform';
+import { showsBreadcrumb } from './toolRegistry';
 
 interface DashboardHeaderProps {
   activeTab: string;

@@ -2,7 +2,7 @@ import { useAppState, type RecentEntry } from '../foundation/session';
 import { CreditUsageCard } from './CreditUsageCard';
 import { RecentsList } from './RecentsList';
 import { ToolsCatalogue } from './ToolsCatalogue';
-import { recentForOpenedTool, type CatalogueTool } from './catalogueTools';
+import { recentForOpenedTool, type ToolEntry } from './toolRegistry';
 import { useCreditUsageRefresh } from './useCreditUsageRefresh';
 import type { UsagePoint } from './usagePoints';
 
@@ -11,6 +11,7 @@ export interface HomeViewProps {
   /** The frame's usage points; the view starts from them and then fetches its own. */
   data: UsagePoint[];
   setActiveTab: (tab: string) => void;
+  /** Stores a followed recents entry as the frame's last clicked recent (Notara opens its document). */
   setRecentClicked: (entry: RecentEntry) => void;
   /** The name the page started with (changes made in the settings panel do not show here). */
   username: string;
@@ -21,7 +22,7 @@ export function HomeView({ accountID, data, setActiveTab, setRecentClicked, user
   const { recents, clearRecents } = useAppState();
   const { usagePoints, refreshing, refresh } = useCreditUsageRefresh(accountID, data);
 
-  function openTool(tool: CatalogueTool) {
+  function openTool(tool: ToolEntry) {
     addRecent(recentForOpenedTool(tool));
     setActiveTab(tool.id);
   }

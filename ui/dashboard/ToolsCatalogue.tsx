@@ -1,14 +1,14 @@
 import { ArrowRight } from 'lucide-react';
-import { TOOLS_CATALOGUE, type CatalogueTool } from './catalogueTools';
+import { TOOL_REGISTRY, type ToolEntry } from './toolRegistry';
 
 interface ToolsCatalogueProps {
-  onOpenTool: (tool: CatalogueTool) => void;
+  onOpenTool: (tool: ToolEntry) => void;
 }
 
 export function ToolsCatalogue({ onOpenTool }: ToolsCatalogueProps) {
   return (
     <div className="grid grid-cols-2 gap-4 md:grid-cols-3 lg:grid-cols-4">
-      {TOOLS_CATALOGUE.map((tool) => (
+      {TOOL_REGISTRY.map((tool) => (
         <button
           key={tool.id}
           type="button"
