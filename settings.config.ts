@@ -2,7 +2,8 @@
 // variable of the same name when the pages are built (the CMake build forwards its
 // cache values); nothing is read at run time.
 export const settingDefaults = {
-  ZANDEL_SERVICE_BASE_URL: 'https://api.zandel.velmora.com',
+  // The local zandel-service on its fixed loopback port (CMake's ZANDEL_SERVICE_PORT).
+  ZANDEL_SERVICE_BASE_URL: 'http://127.0.0.1:47830',
   ZANDEL_SHARE_BASE_URL: 'https://zandel.velmora.com',
   ZANDEL_GOOGLE_CLIENT_ID: 'zandel-desktop.apps.googleusercontent.com',
   ZANDEL_COMPANY_PRIVACY_URL: 'https://velmora.com/privacy',
@@ -24,6 +25,14 @@ export function resolveSettings(env: Record<string, string | undefined>): Record
   for (const name of Object.keys(settingDefaults) as SettingName[]) {
     const fromEnv = env[name];
     resolved[name] = fromEnv && fromEnv.trim() !== '' ? fromEnv.trim() : settingDefaults[name];
+  }
+  // A build for the local service (no service URL given) also takes share pages and
+  // hosted apps from it, unless those are given themselves.
+  const given = (name: SettingName) => (env[name] ?? '').trim() !== '';
+  if (!given('ZANDEL_SERVICE_BASE_URL')) {
+    const local = resolved.ZANDEL_SERVICE_BASE_URL;
+    if (!given('ZANDEL_SHARE_BASE_URL')) resolved.ZANDEL_SHARE_BASE_URL = local;
+    if (!given('ZANDEL_APP_HOSTING_BASE_URL')) resolved.ZANDEL_APP_HOSTING_BASE_URL = `${local}/apps/`;
   }
   return resolved;
 }
