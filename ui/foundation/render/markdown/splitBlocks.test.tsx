@@ -38,6 +38,13 @@ const tricky: [string, MarkdownVariant, string][] = [
   ['a fence inside a list item', 'math', '- item\n\n  ```\n  a\n\n```\n\ncode?\n\n```\n\nText.'],
   ['a table, strikethrough and leading blank lines', 'plain', '\n\n| a | b |\n|---|---|\n| 1 | ~2~ |\n\n> quote\n\n> second quote\n\nwww.example.com'],
   ['a faulty formula between paragraphs', 'math', 'One $\\frac{1}{$ two.\n\n$$\n\\foo\n$$\n\nThree $y$.'],
+  // Definitions the old hand-written scan misread: a label with an escaped bracket, and a definition inside a list item.
+  ['a definition whose label holds an escaped bracket', 'plain', 'Intro.\n\n[a\\]]: /u\n\n[a\\]]\n\nEnd.'],
+  ['a definition whose label holds an escaped bracket (math)', 'math', '[a\\]]: /u\n\n[a\\]] and $x$'],
+  ['a definition inside a list item', 'plain', '- [a]: /u\n\n[a]\n\nMore [a].'],
+  ['a definition inside a quote', 'math', '> [b]: https://example.com/b\n\nSee [b].'],
+  ['an open fence in a list item, then a quote holding a list', 'plain', '> - a\n>\n>   b\n\n- x\n\n  ```\n  y\n\n<div>\n\n*html*\n\n</div>\n\nz'],
+  ['an indented code block and a setext heading', 'plain', 'Title\n=====\n\n    indented\n\n    code\n\npara\n    lazy\n\n1. one\n2. two\n\n3) other list'],
 ];
 
 describe('piecewise rendering', () => {
@@ -45,17 +52,23 @@ describe('piecewise rendering', () => {
     expectStreamMatchesWholeRenders(text, variant, 3);
   });
 
-  it('cuts an answer at paragraph boundaries outside fences', () => {
-    expect(splitBlocks('# A\ntext\n\n```\nx\n\ny\n```\n\n- a\n\n- b\n\nEnd', 'math')).toEqual([
-      '# A\ntext\n',
-      // Never cut before a list item: it may belong to the list above.
-      '```\nx\n\ny\n```\n\n- a\n\n- b\n',
-      'End',
+  it('cuts an answer where the parser starts each top-level block', () => {
+    expect(splitBlocks('\n# A\ntext\n\n```\nx\n\ny\n```\n\n- a\n\n- b\n\nEnd', 'math')).toEqual([
+      '\n# A',
+      '\ntext',
+      // The fence runs over its blank line; the loose list is one block.
+      '\n\n```\nx\n\ny\n```',
+      '\n\n- a\n\n- b',
+      '\n\nEnd',
     ]);
   });
 
-  it('keeps the text whole when definitions reach across pieces', () => {
-    const text = 'A [link][x].\n\nMore.\n\n[x]: https://example.com';
+  it.each([
+    ['a definition after its use', 'A [link][x].\n\nMore.\n\n[x]: https://example.com'],
+    ['a label with an escaped bracket', '[a\\]]: /u\n\n[a\\]]'],
+    ['a definition inside a list item', '- [a]: /u\n\n[a]'],
+    ['a footnote definition', 'Note[^1].\n\n[^1]: The note.'],
+  ])('keeps the text whole for %s', (_case, text) => {
     expect(splitBlocks(text, 'plain')).toEqual([text]);
   });
 });
