@@ -1,7 +1,8 @@
 // The page-to-host bridge in the real app: refused commands, the OAuth
 // loopback listener end to end, and addresses handed to the system browser.
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { Desktop, appOrigin, freePort, settle, waitFor } from './harness';
+import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { appOrigin, freePort, settle, waitFor } from './harness';
+import { appSuite } from './suite';
 import type { Session } from './webdriver';
 
 // Runs host.invoke(cmd, args) in the page; resolves to {ok, value} or {ok: false, error}.
@@ -18,18 +19,13 @@ interface Outcome {
 }
 
 describe('host bridge', () => {
-  const desktop = new Desktop();
+  const suite = appSuite();
+  const { desktop } = suite;
   let app: Session;
   const invoke = (cmd: string, args: unknown) => app.executeAsync<Outcome>(invokeScript, cmd, args);
 
   beforeAll(async () => {
-    await desktop.start();
-    app = await desktop.launch();
-  });
-
-  afterAll(async () => {
-    await app?.end().catch(() => undefined);
-    await desktop.stop();
+    app = await suite.launch();
   });
 
   beforeEach(async () => {

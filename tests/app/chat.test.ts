@@ -1,7 +1,8 @@
 // One streamed exchange with Ilvo inside the real app: the answer grows piece by piece
 // from the fake service's chunked stream.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { Desktop, appOrigin, settle, startFakeService, waitFor, waitForText, type FakeServiceRun } from './harness';
+import { describe, expect, it } from 'vitest';
+import { appOrigin, settle, waitFor, waitForText } from './harness';
+import { appSuite } from './suite';
 import type { Session } from './webdriver';
 
 const SIGNED_IN = { logged_in: 'true', account_id: 'acc-1', username: 'Ada', email: 'ada@example.com' };
@@ -12,29 +13,17 @@ const bubbleTexts = (app: Session) =>
   app.execute<string[]>(`return [...document.querySelectorAll('[data-testid$="bubble"]')].map((b) => b.textContent)`);
 
 describe('Ilvo chat in the real app', () => {
-  const desktop = new Desktop();
-  let fake: FakeServiceRun;
+  const suite = appSuite({ fakeService: true });
   let app: Session | undefined;
 
-  beforeAll(async () => {
-    fake = await startFakeService();
-    await desktop.start();
-  });
-
-  afterAll(async () => {
-    await app?.end().catch(() => undefined);
-    await desktop.stop();
-    await fake?.stop();
-  });
-
   it('starts a thread, sends a message and shows the answer growing from the stream', async () => {
-    const { service } = fake;
+    const { service } = suite;
     service.handle('POST', '/api/send_aichat', () => ({
       headers: { 'Content-Type': 'text/event-stream; charset=utf-8' },
       chunks: ['data: Streaming\n', 'data: answer\n', 'data: ar', 'rives\n', 'data: [DONE]\n'],
       delayMs: 400,
     }));
-    app = await desktop.launch();
+    app = await suite.launch();
     await app.execute(`for (const [k, v] of Object.entries(arguments[0])) localStorage.setItem(k, v);`, SIGNED_IN);
     await app.navigate(`${appOrigin}/`);
     await settle(app);

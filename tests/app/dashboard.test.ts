@@ -1,7 +1,8 @@
 // The dashboard inside the real app after a sign-in through the login form, and the
 // logout through the account settings panel.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { Desktop, logInThroughForm, startFakeService, waitFor, waitForPath, waitForText, type FakeServiceRun } from './harness';
+import { describe, expect, it } from 'vitest';
+import { logInThroughForm, waitFor, waitForPath, waitForText } from './harness';
+import { appSuite } from './suite';
 import type { Session } from './webdriver';
 
 const ACCOUNT = { AccountID: 'acc-ada-7', Username: 'Ada', Email: 'ada@example.com' };
@@ -9,26 +10,14 @@ const ACCOUNT = { AccountID: 'acc-ada-7', Username: 'Ada', Email: 'ada@example.c
 const buttonByText = (text: string) => `//button[normalize-space()="${text}"]`;
 
 describe('dashboard in the real app', () => {
-  const desktop = new Desktop();
-  let fake: FakeServiceRun;
+  const suite = appSuite({ fakeService: true });
   let app: Session | undefined;
 
-  beforeAll(async () => {
-    fake = await startFakeService();
-    await desktop.start();
-  });
-
-  afterAll(async () => {
-    await app?.end().catch(() => undefined);
-    await desktop.stop();
-    await fake?.stop();
-  });
-
   it('greets the signed-in user with the catalogue and chart, and logs out to /login', async () => {
-    const { service } = fake;
+    const { service } = suite;
     service.handle('POST', '/api/login', () => ({ json: ACCOUNT }));
     service.handle('GET', '/api/user', () => ({ json: { UserInfo: ACCOUNT } }));
-    app = await desktop.launch();
+    app = await suite.launch();
     await logInThroughForm(app, ACCOUNT.Email, 'secret-password');
     await waitForPath(app, '/');
 
@@ -71,7 +60,7 @@ describe('dashboard in the real app', () => {
     app = undefined;
 
     // The next start stays signed out.
-    app = await desktop.launch();
+    app = await suite.launch();
     expect(new URL(await app.url()).pathname).toBe('/login');
   });
 });

@@ -5,7 +5,8 @@ import { writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { Desktop, appBinary, waitFor } from './harness';
+import { appBinary, waitFor } from './harness';
+import { appSuite } from './suite';
 import type { Session } from './webdriver';
 
 const dragSource = resolve(
@@ -13,21 +14,19 @@ const dragSource = resolve(
 );
 
 describe('file drop', () => {
-  const desktop = new Desktop();
+  const suite = appSuite();
+  const { desktop } = suite;
   let app: Session;
   let source: ChildProcess | undefined;
   const run = promisify(execFile);
   const xdotool = (...args: string[]) => run('xdotool', args, { env: { ...process.env, DISPLAY: desktop.display } });
 
   beforeAll(async () => {
-    await desktop.start();
-    app = await desktop.launch();
+    app = await suite.launch();
   });
 
-  afterAll(async () => {
+  afterAll(() => {
     source?.kill();
-    await app?.end().catch(() => undefined);
-    await desktop.stop();
   });
 
   it('delivers a dropped file to the page drop handler', async () => {

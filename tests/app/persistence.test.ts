@@ -1,12 +1,10 @@
 // Local storage and cookies across two launches of the app.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { Desktop, appOrigin } from './harness';
+import { describe, expect, it } from 'vitest';
+import { appOrigin } from './harness';
+import { appSuite } from './suite';
 
 describe('persistence', () => {
-  const desktop = new Desktop();
-
-  beforeAll(() => desktop.start());
-  afterAll(() => desktop.stop());
+  const { desktop } = appSuite();
 
   it('keeps local storage and max-age cookies across a restart, but not session cookies', async () => {
     const first = await desktop.launch();

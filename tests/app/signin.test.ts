@@ -1,8 +1,9 @@
 // Signing in inside the real app against the fake Service API, the root page's
 // guard across restarts, and a header value WebKit refuses to send.
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { DEFAULT_ACCOUNT } from '../e2e/harness';
-import { Desktop, appOrigin, logInThroughForm, settle, startFakeService, waitFor, waitForPath, waitForText, type FakeServiceRun } from './harness';
+import { appOrigin, logInThroughForm, settle, waitFor, waitForPath, waitForText } from './harness';
+import { appSuite } from './suite';
 import type { Session } from './webdriver';
 
 const storedSession = (app: Session) =>
@@ -10,29 +11,13 @@ const storedSession = (app: Session) =>
     return Object.fromEntries(['logged_in', 'account_id', 'username', 'email'].map((k) => [k, localStorage.getItem(k)]));`);
 
 describe('sign-in in the real app', () => {
-  const desktop = new Desktop();
-  let fake: FakeServiceRun;
+  const suite = appSuite({ fakeService: true, endAfterEach: true });
   let app: Session | undefined;
 
-  beforeAll(async () => {
-    fake = await startFakeService();
-    await desktop.start();
-  });
-
-  afterEach(async () => {
-    await app?.end().catch(() => undefined);
-    app = undefined;
-  });
-
-  afterAll(async () => {
-    await desktop.stop();
-    await fake?.stop();
-  });
-
   it('signs in with email and password, and the root page keeps the session across restarts', async () => {
-    const { service } = fake;
+    const { service } = suite;
     service.reset();
-    app = await desktop.launch();
+    app = await suite.launch();
     // A first start has no session: the root page sends the visitor to /login.
     expect(new URL(await app.url()).pathname).toBe('/login');
 
@@ -53,7 +38,7 @@ describe('sign-in in the real app', () => {
     app = undefined;
 
     // A restart with the stored session opens the dashboard without a second sign-in.
-    app = await desktop.launch();
+    app = await suite.launch();
     // The app starts on its root document (/index.html) and stays there.
     expect(['/', '/index.html']).toContain(new URL(await app.url()).pathname);
     await waitForText(app, `Welcome back, ${DEFAULT_ACCOUNT.Username}`);
@@ -64,15 +49,15 @@ describe('sign-in in the real app', () => {
 
     // Signed out in storage: the next start lands on /login, the dashboard never loads.
     const userLoadsBefore = service.requestsTo('GET', '/api/user').length;
-    app = await desktop.launch();
+    app = await suite.launch();
     expect(new URL(await app.url()).pathname).toBe('/login');
     await waitForText(app, 'Welcome Back');
     expect(service.requestsTo('GET', '/api/user')).toHaveLength(userLoadsBefore);
   });
 
   it('refuses a password with an emoji before anything is sent and shows the exception', async () => {
-    const { service } = fake;
-    app = await desktop.launch();
+    const { service } = suite;
+    app = await suite.launch();
     await app.navigate(`${appOrigin}/login`);
     await settle(app);
     await app.execute(`localStorage.clear();`);

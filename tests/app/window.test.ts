@@ -1,20 +1,16 @@
 // The main window and the pages served from the asset store.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { Desktop, appOrigin } from './harness';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { appOrigin } from './harness';
+import { appSuite } from './suite';
 import type { Session } from './webdriver';
 
 describe('main window', () => {
-  const desktop = new Desktop();
+  const suite = appSuite();
+  const { desktop } = suite;
   let app: Session;
 
   beforeAll(async () => {
-    await desktop.start();
-    app = await desktop.launch();
-  });
-
-  afterAll(async () => {
-    await app?.end().catch(() => undefined);
-    await desktop.stop();
+    app = await suite.launch();
   });
 
   it('is titled Zandel, 850 × 850, and shows the start page of the app origin', async () => {

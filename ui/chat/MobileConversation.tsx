@@ -1,9 +1,9 @@
 // The narrow layout's conversation screen.
 import type { RefObject } from 'react';
 import { ArrowLeft } from 'lucide-react';
-import { isSendable, type MessageRecord } from './chatTypes';
-import { MessageBubble } from './MessageBubble';
-import { sendOnEnter } from './sendOnEnter';
+import type { MessageRecord } from './chatTypes';
+import { ConversationBody } from './ConversationBody';
+import { InputLine } from './InputLine';
 
 interface MobileConversationProps {
   title: string;
@@ -32,32 +32,8 @@ export function MobileConversation({ title, messages, input, onInput, onSend, on
           <h2 className="truncate font-display text-sm text-[#EAEAEA]">{title}</h2>
         </div>
       </header>
-      <div className="min-h-0 flex-1 overflow-y-auto px-4 py-4">
-        <div className="flex flex-col gap-3">
-          {messages.map((message) => (
-            <MessageBubble key={message.MessageID} message={message} layout="narrow" />
-          ))}
-        </div>
-        <div ref={endRef} data-testid="mobile-end" />
-      </div>
-      <div className="flex gap-2 border-t border-white/10 px-4 py-3">
-        <input
-          type="text"
-          value={input}
-          onChange={(event) => onInput(event.target.value)}
-          onKeyDown={(event) => sendOnEnter(event, onSend)}
-          placeholder="Enter prompt..."
-          className="min-w-0 flex-1 rounded border border-white/10 bg-[#0F0F0F] px-3 py-2 font-inter text-sm text-[#EAEAEA] placeholder:text-[#888] focus:border-white/30 focus:outline-none"
-        />
-        <button
-          type="button"
-          onClick={onSend}
-          disabled={!isSendable(input)}
-          className="rounded bg-white px-4 py-2 font-mono text-xs font-medium text-black disabled:opacity-30"
-        >
-          Send
-        </button>
-      </div>
+      <ConversationBody messages={messages} layout="narrow" endRef={endRef} />
+      <InputLine input={input} onInput={onInput} onSend={onSend} layout="narrow" />
     </section>
   );
 }
