@@ -13,21 +13,16 @@ export type HostReply = unknown | { error: string };
 
 // The shell's own bridge scripts, injected at document start in this order.
 const BRIDGE_FILES = ['shell/core/host_bridge.js', 'shell/core/link_rule.js'];
-const FALLBACK_BRIDGE = resolve(__dirname, 'fallbackBridge.js');
 const TRANSPORT_BINDING = '__zandelHostTransport';
 const OPENABLE_URL = /^(https?:\/\/|mailto:|tel:)\w/;
 
-let warnedAboutFallback = false;
-
-/** The real bridge files that exist now, or the built-in fallback (with a one-time warning). */
+/** The shell's bridge scripts; a missing one fails the run, since the pages would meet another bridge than the app's. */
 function bridgeScripts(): string[] {
-  const present = BRIDGE_FILES.map((file) => resolve(REPO_ROOT, file)).filter((file) => existsSync(file));
-  if (present.length > 0) return present.map((file) => readFileSync(file, 'utf8'));
-  if (!warnedAboutFallback) {
-    warnedAboutFallback = true;
-    console.warn(`host stand-in: ${BRIDGE_FILES[0]} does not exist yet; using the built-in fallback bridge`);
-  }
-  return [readFileSync(FALLBACK_BRIDGE, 'utf8')];
+  return BRIDGE_FILES.map((file) => {
+    const path = resolve(REPO_ROOT, file);
+    if (!existsSync(path)) throw new Error(`host stand-in: ${file} is missing`);
+    return readFileSync(path, 'utf8');
+  });
 }
 
 // The shell's message handler, replaced by a binding so the Node side records each
