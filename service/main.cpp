@@ -3,6 +3,7 @@
 #include "core/config.h"
 #include "core/log.h"
 #include "core/secrets.h"
+#include "developer/apps_cli.h"
 #include "http/router.h"
 #include "http/server.h"
 #include "services.h"
@@ -19,6 +20,7 @@ namespace {
 
 void printUsage() {
     std::cout << "Usage: zandel-service [--data-dir DIR] [--port N] [--host ADDRESS]\n"
+                 "       zandel-service apps submit|review|message|list ... (reviewer commands)\n"
                  "Serves the Zandel Service API (default http://127.0.0.1:"
               << ZANDEL_SERVICE_DEFAULT_PORT
               << ").\nSettings come from the environment; see service/README.md.\n";
@@ -60,6 +62,12 @@ int main(int argc, char** argv) {
     Config config = configFromEnvironment(+[](const char* name) -> const char* {
         return std::getenv(name);
     });
+    if (argc > 1 && std::string(argv[1]) == "apps") {
+        initialiseSecrets();
+        const char* key = std::getenv("ZANDEL_DEVELOPER_KEY");
+        return appsMain(std::vector<std::string>(argv + 2, argv + argc), config,
+                        key != nullptr ? std::optional<std::string>(key) : std::nullopt);
+    }
     if (!applyArguments(argc, argv, config)) {
         printUsage();
         return 2;

@@ -21,6 +21,7 @@ std::unique_ptr<Services> makeServices(Config config, std::unique_ptr<Clock> clo
     services->chats = makeSqliteChatStore(*services->database);
     services->creditStore = makeSqliteCreditStore(*services->database);
     services->credits = std::make_unique<CreditRecorder>(*services->creditStore, *services->clock);
+    services->developers = makeSqliteDeveloperStore(*services->database);
     services->mailer = mailer ? std::move(mailer) : makeMailer(services->config);
     constexpr std::int64_t kFifteenMinutes = 15LL * 60 * 1000;
     services->loginAttempts = std::make_unique<AttemptLimiter>(10, kFifteenMinutes);

@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/config.h"
 #include "core/credit_recorder.h"
+#include "developer/developer_store.h"
 #include "mail/mailer.h"
 #include "store/account_store.h"
 #include "store/chat_store.h"
@@ -25,6 +26,7 @@ struct Services {
     std::unique_ptr<ChatStore> chats;
     std::unique_ptr<CreditStore> creditStore;
     std::unique_ptr<CreditRecorder> credits; // AI handlers: credits->record(account, feature, n)
+    std::unique_ptr<DeveloperStore> developers; // developer platform
     std::unique_ptr<Mailer> mailer;
     // Failed logins per email address and failed codes per account.
     std::unique_ptr<AttemptLimiter> loginAttempts;

@@ -11,8 +11,12 @@ namespace {
 constexpr std::size_t kFrontendFileLimit = 2000;
 constexpr std::uintmax_t kFrontendByteLimit = 50ull * 1024 * 1024;
 
-bool isIdentifierStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool isIdentifierChar(char c) { return isIdentifierStart(c) || (c >= '0' && c <= '9'); }
+bool isIdentifierStart(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+bool isIdentifierChar(char c) {
+    return isIdentifierStart(c) || (c >= '0' && c <= '9');
+}
 
 std::string trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
@@ -55,7 +59,8 @@ bool isValidAppName(std::string_view name) {
         return false;
     }
     for (char c : name) {
-        const bool allowed = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        const bool allowed =
+            (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
         if (!allowed) {
             return false;
         }
@@ -89,7 +94,8 @@ std::vector<AppAction> actionsFromPython(std::string_view source, std::int64_t c
         const std::string_view name = rest.substr(0, nameEnd);
         if (!name.empty() && isIdentifierStart(name.front()) && name.front() != '_') {
             // The parameter list may run over several lines.
-            const std::size_t open = source.find('(', lineStart + (rest.data() - line.data()) + nameEnd);
+            const std::size_t open =
+                source.find('(', lineStart + (rest.data() - line.data()) + nameEnd);
             std::size_t close = open;
             int depth = 0;
             for (; close != std::string_view::npos && close < source.size(); ++close) {
@@ -206,15 +212,24 @@ std::optional<std::filesystem::path> hostedFile(const std::filesystem::path& roo
 std::string contentTypeFor(const std::filesystem::path& file) {
     const std::string extension = asciiLower(file.extension().string());
     static const std::pair<const char*, const char*> types[] = {
-        {".html", "text/html; charset=utf-8"}, {".htm", "text/html; charset=utf-8"},
-        {".js", "text/javascript; charset=utf-8"}, {".mjs", "text/javascript; charset=utf-8"},
-        {".css", "text/css; charset=utf-8"},   {".json", "application/json"},
-        {".svg", "image/svg+xml"},             {".png", "image/png"},
-        {".jpg", "image/jpeg"},                {".jpeg", "image/jpeg"},
-        {".gif", "image/gif"},                 {".webp", "image/webp"},
-        {".ico", "image/x-icon"},              {".woff2", "font/woff2"},
-        {".woff", "font/woff"},                {".txt", "text/plain; charset=utf-8"},
-        {".wasm", "application/wasm"},         {".map", "application/json"},
+        {".html", "text/html; charset=utf-8"},
+        {".htm", "text/html; charset=utf-8"},
+        {".js", "text/javascript; charset=utf-8"},
+        {".mjs", "text/javascript; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},
+        {".json", "application/json"},
+        {".svg", "image/svg+xml"},
+        {".png", "image/png"},
+        {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},
+        {".gif", "image/gif"},
+        {".webp", "image/webp"},
+        {".ico", "image/x-icon"},
+        {".woff2", "font/woff2"},
+        {".woff", "font/woff"},
+        {".txt", "text/plain; charset=utf-8"},
+        {".wasm", "application/wasm"},
+        {".map", "application/json"},
     };
     for (const auto& [known, type] : types) {
         if (extension == known) {

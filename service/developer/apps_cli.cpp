@@ -6,8 +6,8 @@
 #include "services.h"
 
 #include <ctime>
-#include <iostream>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -31,9 +31,9 @@ constexpr std::uintmax_t kSourceByteLimit = 1024 * 1024;
 
 // "--name value" options after the positional words; nullopt on an unknown or
 // incomplete option.
-std::optional<std::map<std::string, std::string>>
-optionsOf(const std::vector<std::string>& args, std::size_t from,
-          const std::vector<std::string>& known) {
+std::optional<std::map<std::string, std::string>> optionsOf(const std::vector<std::string>& args,
+                                                            std::size_t from,
+                                                            const std::vector<std::string>& known) {
     std::map<std::string, std::string> options;
     for (std::size_t i = from; i < args.size(); i += 2) {
         const std::string& name = args[i];
@@ -88,7 +88,7 @@ int submit(const std::vector<std::string>& args, Services& services,
         err << "Set ZANDEL_DEVELOPER_KEY to the developer key shown in the console.\n";
         return 2;
     }
-    auto store = makeSqliteDeveloperStore(*services.database);
+    DeveloperStore* store = services.developers.get();
     const std::string keyHash = sha256Hex(*developerKey);
     if (!store->developerExists(keyHash)) {
         err << "This developer key is not registered.\n";
@@ -131,8 +131,8 @@ int submit(const std::vector<std::string>& args, Services& services,
     if (options->count("frontend")) {
         const std::string buildId = randomIdentifier();
         const std::filesystem::path folder = std::filesystem::path("apps") / app.id / buildId;
-        if (std::string why = copyFrontendFolder(options->at("frontend"),
-                                                 services.config.dataDir / folder);
+        if (std::string why =
+                copyFrontendFolder(options->at("frontend"), services.config.dataDir / folder);
             !why.empty()) {
             std::filesystem::remove_all(services.config.dataDir / folder, error);
             err << "The frontend was not taken: " << why << ".\n";
@@ -141,7 +141,8 @@ int submit(const std::vector<std::string>& args, Services& services,
         if (app.frontend) {
             oldFolder = services.config.dataDir / app.frontend->folder;
         }
-        app.frontend = AppFrontend{"STAGING:" + buildId, "PENDING", "NOT_LIVE", folder.string(), ""};
+        app.frontend =
+            AppFrontend{"STAGING:" + buildId, "PENDING", "NOT_LIVE", folder.string(), ""};
     }
     if (!store->saveApp(app)) {
         err << "Another app is called " << name << ".\n";
@@ -150,8 +151,8 @@ int submit(const std::vector<std::string>& args, Services& services,
     if (oldFolder) {
         std::filesystem::remove_all(*oldFolder, error);
     }
-    out << "Submitted " << name << " (app id " << app.id << ", " << app.actions.size()
-        << " actions" << (app.frontend ? ", with a frontend" : "") << "); waiting for review.\n";
+    out << "Submitted " << name << " (app id " << app.id << ", " << app.actions.size() << " actions"
+        << (app.frontend ? ", with a frontend" : "") << "); waiting for review.\n";
     return 0;
 }
 
@@ -173,7 +174,7 @@ int review(const std::vector<std::string>& args, Services& services, std::ostrea
     if (!approve && reason.empty()) {
         return usageError(err, "A denial needs --reason, which the developer reads.");
     }
-    auto store = makeSqliteDeveloperStore(*services.database);
+    DeveloperStore* store = services.developers.get();
     auto app = store->findByName(args[1]);
     if (!app) {
         err << "No app is called " << args[1] << ".\n";
@@ -204,7 +205,7 @@ int message(const std::vector<std::string>& args, Services& services, std::ostre
     if (args.size() != 3 || args[2].empty()) {
         return usageError(err, "message needs an app name and the text.");
     }
-    auto store = makeSqliteDeveloperStore(*services.database);
+    DeveloperStore* store = services.developers.get();
     const auto app = store->findByName(args[1]);
     if (!app) {
         err << "No app is called " << args[1] << ".\n";
@@ -217,7 +218,7 @@ int message(const std::vector<std::string>& args, Services& services, std::ostre
 }
 
 int list(Services& services, std::ostream& out) {
-    auto store = makeSqliteDeveloperStore(*services.database);
+    DeveloperStore* store = services.developers.get();
     const auto apps = store->allApps();
     if (apps.empty()) {
         out << "No apps submitted.\n";

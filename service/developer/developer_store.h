@@ -21,10 +21,10 @@ struct AppAction {
 };
 
 struct AppFrontend {
-    std::string buildId;              // "STAGING:<id>" while under review
+    std::string buildId; // "STAGING:<id>" while under review
     std::string authorized = "PENDING";
-    std::string status = "NOT_LIVE";  // LIVE, NOT_LIVE or DELETED
-    std::string folder;               // stored files, relative to the data folder
+    std::string status = "NOT_LIVE"; // LIVE, NOT_LIVE or DELETED
+    std::string folder;              // stored files, relative to the data folder
     std::string denialReason;
 };
 

@@ -85,9 +85,9 @@ DeveloperApp appFromRow(const Statement& row) {
 // Reads the actions and the frontend of apps read from developer_apps.
 void completeApps(Connection& connection, std::vector<DeveloperApp>& apps) {
     for (DeveloperApp& app : apps) {
-        Statement actions = connection.prepare(
-            "SELECT action_id, entrypoint, created_at, required_payload FROM "
-            "developer_app_actions WHERE app_id = ?1 ORDER BY position");
+        Statement actions =
+            connection.prepare("SELECT action_id, entrypoint, created_at, required_payload FROM "
+                               "developer_app_actions WHERE app_id = ?1 ORDER BY position");
         actions.bind(1, app.id);
         while (actions.step()) {
             AppAction action;
@@ -126,8 +126,8 @@ std::vector<DeveloperApp> readApps(Connection& connection, const std::string& wh
                                    const std::string& value) {
     std::vector<DeveloperApp> apps;
     {
-        Statement query = connection.prepare(std::string(kAppColumns) + whereSql +
-                                             " ORDER BY created_at, id");
+        Statement query =
+            connection.prepare(std::string(kAppColumns) + whereSql + " ORDER BY created_at, id");
         if (!value.empty()) {
             query.bind(1, value);
         }
@@ -169,8 +169,7 @@ public:
     }
 
     std::vector<DeveloperApp> allApps() override {
-        return database_.read(
-            [&](Connection& connection) { return readApps(connection, "", ""); });
+        return database_.read([&](Connection& connection) { return readApps(connection, "", ""); });
     }
 
     std::optional<DeveloperApp> findById(const std::string& appId) override {
@@ -191,15 +190,15 @@ public:
                     return false;
                 }
             }
-            connection.prepare(
-                          "INSERT INTO developer_apps (id, name, developer_key_hash, author, "
-                          "description, category, authorized, app_status, source_code, "
-                          "denial_reason, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
-                          "?9, ?10, ?11) ON CONFLICT (id) DO UPDATE SET name = excluded.name, "
-                          "author = excluded.author, description = excluded.description, "
-                          "category = excluded.category, authorized = excluded.authorized, "
-                          "app_status = excluded.app_status, source_code = "
-                          "excluded.source_code, denial_reason = excluded.denial_reason")
+            connection
+                .prepare("INSERT INTO developer_apps (id, name, developer_key_hash, author, "
+                         "description, category, authorized, app_status, source_code, "
+                         "denial_reason, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
+                         "?9, ?10, ?11) ON CONFLICT (id) DO UPDATE SET name = excluded.name, "
+                         "author = excluded.author, description = excluded.description, "
+                         "category = excluded.category, authorized = excluded.authorized, "
+                         "app_status = excluded.app_status, source_code = "
+                         "excluded.source_code, denial_reason = excluded.denial_reason")
                 .bindAll(app.id, app.name, app.developerKeyHash, app.author, app.description,
                          app.category, app.authorized, app.appStatus, app.sourceCode,
                          app.denialReason, app.createdAt)
@@ -213,10 +212,10 @@ public:
                 for (const auto& [name, type] : action.payload) {
                     payload.push_back({{"name", name}, {"type", type}});
                 }
-                connection.prepare(
-                              "INSERT INTO developer_app_actions (app_id, position, action_id, "
-                              "entrypoint, created_at, required_payload) VALUES (?1, ?2, ?3, "
-                              "?4, ?5, ?6)")
+                connection
+                    .prepare("INSERT INTO developer_app_actions (app_id, position, action_id, "
+                             "entrypoint, created_at, required_payload) VALUES (?1, ?2, ?3, "
+                             "?4, ?5, ?6)")
                     .bindAll(app.id, static_cast<std::int64_t>(position), action.actionId,
                              action.entrypoint, action.createdAt, payload.dump())
                     .run();
@@ -226,9 +225,9 @@ public:
                 .run();
             if (app.frontend) {
                 const AppFrontend& frontend = *app.frontend;
-                connection.prepare(
-                              "INSERT INTO developer_frontends (app_id, build_id, authorized, "
-                              "status, folder, denial_reason) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+                connection
+                    .prepare("INSERT INTO developer_frontends (app_id, build_id, authorized, "
+                             "status, folder, denial_reason) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
                     .bindAll(app.id, frontend.buildId, frontend.authorized, frontend.status,
                              frontend.folder, frontend.denialReason)
                     .run();
@@ -239,10 +238,10 @@ public:
 
     void addMessage(const std::string& appId, const AppMessage& message) override {
         database_.transaction([&](Connection& connection) {
-            connection.prepare("INSERT INTO developer_messages (app_id, sender, message, "
-                               "timestamp, created_at) VALUES (?1, ?2, ?3, ?4, ?5)")
-                .bindAll(appId, message.from, message.message, message.timestamp,
-                         message.createdAt)
+            connection
+                .prepare("INSERT INTO developer_messages (app_id, sender, message, "
+                         "timestamp, created_at) VALUES (?1, ?2, ?3, ?4, ?5)")
+                .bindAll(appId, message.from, message.message, message.timestamp, message.createdAt)
                 .run();
         });
     }

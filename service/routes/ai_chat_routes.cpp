@@ -189,6 +189,8 @@ Response sendAiChat(const Request& request, Services& services) {
 
 } // namespace
 
-void registerAiChatRoutes(Router& router) { router.add("POST", "/api/send_aichat", sendAiChat); }
+void registerAiChatRoutes(Router& router) {
+    router.add("POST", "/api/send_aichat", sendAiChat);
+}
 
 } // namespace zandel::service

@@ -10,6 +10,11 @@ void registerAllRoutes(Router& router) {
     registerChatThreadRoutes(router);
     registerDocumentRoutes(router);
     registerShareRoutes(router);
+    registerAiChatRoutes(router);
+    registerWritingAiRoutes(router);
+    registerHubRoutes(router);
+    registerStudyRoutes(router);
+    registerDeveloperRoutes(router);
 }
 
 } // namespace zandel::service

@@ -22,10 +22,6 @@ namespace {
 constexpr std::size_t kMessageByteLimit = 20 * 1024;
 constexpr std::uintmax_t kHostedFileLimit = 50ull * 1024 * 1024;
 
-std::unique_ptr<DeveloperStore> developerStore(Services& services) {
-    return makeSqliteDeveloperStore(*services.database);
-}
-
 // A key as the console creates it: a UUID in its usual 8-4-4-4-12 hex form.
 bool looksLikeUuid(const std::string& key) {
     if (key.size() != 36) {
@@ -43,10 +39,13 @@ bool looksLikeUuid(const std::string& key) {
 }
 
 // The hash a key is stored under (the key is never kept).
-std::string keyHashOf(const std::string& key) { return sha256Hex(key); }
+std::string keyHashOf(const std::string& key) {
+    return sha256Hex(key);
+}
 
 // The developer named by the `developer-api` header (its key hash), or the refusal.
-std::variant<std::string, Response> requireDeveloper(const Request& request, DeveloperStore& store) {
+std::variant<std::string, Response> requireDeveloper(const Request& request,
+                                                     DeveloperStore& store) {
     const auto raw = request.header("developer-api");
     if (!raw || raw->empty()) {
         return refusal(401, "The developer-api header is missing.");
@@ -95,10 +94,14 @@ nlohmann::json backendJson(const DeveloperApp& app) {
                            {"createdAt", isoTimeFromMillis(action.createdAt)},
                            {"required_payload", std::move(payload)}});
     }
-    return {{"app_id", app.id},         {"app_name", app.name},
-            {"author", app.author},     {"desc", app.description},
-            {"authorized", app.authorized}, {"app_status", app.appStatus},
-            {"actions", std::move(actions)}, {"source_code", app.sourceCode}};
+    return {{"app_id", app.id},
+            {"app_name", app.name},
+            {"author", app.author},
+            {"desc", app.description},
+            {"authorized", app.authorized},
+            {"app_status", app.appStatus},
+            {"actions", std::move(actions)},
+            {"source_code", app.sourceCode}};
 }
 
 Response registerDeveloper(const Request& request, Services& services) {
@@ -112,8 +115,8 @@ Response registerDeveloper(const Request& request, Services& services) {
     if (!account || !account->verified) {
         return refusal(404, "No account found with this Account ID.");
     }
-    if (!developerStore(services)->registerDeveloper(keyHashOf(*key), account->id,
-                                                     services.clock->nowMillis())) {
+    if (!services.developers->registerDeveloper(keyHashOf(*key), account->id,
+                                                services.clock->nowMillis())) {
         return refusal(409, "This developer key is already registered.");
     }
     log::info("developer registered for an account");
@@ -126,14 +129,14 @@ Response developerApiExists(const Request& request, Services& services) {
     if (!key) {
         return refusal(400, "The body needs developer_api_key.");
     }
-    if (key->empty() || !developerStore(services)->developerExists(keyHashOf(*key))) {
+    if (key->empty() || !services.developers->developerExists(keyHashOf(*key))) {
         return refusal(404, "Developer API not recognized.");
     }
     return jsonResponse({{"Exists", true}});
 }
 
 Response developersBackends(const Request& request, Services& services) {
-    auto store = developerStore(services);
+    DeveloperStore* store = services.developers.get();
     auto developer = requireDeveloper(request, *store);
     if (auto* refused = std::get_if<Response>(&developer)) {
         return *refused;
@@ -146,7 +149,7 @@ Response developersBackends(const Request& request, Services& services) {
 }
 
 Response developersFrontends(const Request& request, Services& services) {
-    auto store = developerStore(services);
+    DeveloperStore* store = services.developers.get();
     auto developer = requireDeveloper(request, *store);
     if (auto* refused = std::get_if<Response>(&developer)) {
         return *refused;
@@ -167,7 +170,7 @@ Response developersFrontends(const Request& request, Services& services) {
 
 // Takes the developer's frontend on line (`status` LIVE) or off line (NOT_LIVE).
 Response setFrontendStatus(const Request& request, Services& services, const char* status) {
-    auto store = developerStore(services);
+    DeveloperStore* store = services.developers.get();
     auto developer = requireDeveloper(request, *store);
     if (auto* refused = std::get_if<Response>(&developer)) {
         return *refused;
@@ -201,7 +204,7 @@ Response setFrontendNotLive(const Request& request, Services& services) {
 }
 
 Response backendDenialReason(const Request& request, Services& services) {
-    auto store = developerStore(services);
+    DeveloperStore* store = services.developers.get();
     auto developer = requireDeveloper(request, *store);
     if (auto* refused = std::get_if<Response>(&developer)) {
         return *refused;
@@ -218,7 +221,7 @@ Response backendDenialReason(const Request& request, Services& services) {
 }
 
 Response frontendDenialReason(const Request& request, Services& services) {
-    auto store = developerStore(services);
+    DeveloperStore* store = services.developers.get();
     auto developer = requireDeveloper(request, *store);
     if (auto* refused = std::get_if<Response>(&developer)) {
         return *refused;
@@ -238,7 +241,7 @@ Response frontendDenialReason(const Request& request, Services& services) {
 }
 
 Response getCommunications(const Request& request, Services& services) {
-    auto store = developerStore(services);
+    DeveloperStore* store = services.developers.get();
     auto developer = requireDeveloper(request, *store);
     if (auto* refused = std::get_if<Response>(&developer)) {
         return *refused;
@@ -253,14 +256,15 @@ Response getCommunications(const Request& request, Services& services) {
     }
     nlohmann::json list = nlohmann::json::array();
     for (const AppMessage& message : store->messages(std::get<DeveloperApp>(app).id)) {
-        list.push_back(
-            {{"from", message.from}, {"message", message.message}, {"timestamp", message.timestamp}});
+        list.push_back({{"from", message.from},
+                        {"message", message.message},
+                        {"timestamp", message.timestamp}});
     }
     return jsonResponse({{"Communications", std::move(list)}});
 }
 
 Response sendReviewerMessage(const Request& request, Services& services) {
-    auto store = developerStore(services);
+    DeveloperStore* store = services.developers.get();
     auto developer = requireDeveloper(request, *store);
     if (auto* refused = std::get_if<Response>(&developer)) {
         return *refused;
@@ -294,7 +298,7 @@ bool isLive(const DeveloperApp& app) {
 
 Response liveApps(const Request&, Services& services) {
     nlohmann::json apps = nlohmann::json::array();
-    for (const DeveloperApp& app : developerStore(services)->allApps()) {
+    for (const DeveloperApp& app : services.developers->allApps()) {
         if (isLive(app)) {
             apps.push_back({{"id", app.id},
                             {"name", app.name},
@@ -333,7 +337,7 @@ Response hostedApp(const Request& request, Services& services) {
         redirect.headers.emplace_back("Location", "/apps/" + name + "/current/");
         return redirect;
     }
-    const auto app = developerStore(services)->findByName(name);
+    const auto app = services.developers->findByName(name);
     if (!app || !isLive(*app)) {
         return notFound();
     }

@@ -1,8 +1,8 @@
 // The hub's requests: stock quotes, the streamed analysis of a camera picture,
 // product comparisons by picture, name or link, and stock comparisons.
 #include "core/log.h"
-#include "hub/stock_quotes.h"
 #include "http/router.h"
+#include "hub/stock_quotes.h"
 #include "routes/ai_support.h"
 #include "routes/handler_support.h"
 #include "routes/route_groups.h"
@@ -65,10 +65,8 @@ Response cameraCalculate(const Request& request, Services& services) {
     Response response = streamResponse(
         "text/plain; charset=utf-8",
         [&services, accountId, messages = std::move(messages)](ResponseStream& stream) {
-            const LlmResult result =
-                llmClientFor(services).stream(messages, [&](std::string_view delta) {
-                    return stream.write(delta);
-                });
+            const LlmResult result = llmClientFor(services).stream(
+                messages, [&](std::string_view delta) { return stream.write(delta); });
             if (!result.ok() && result.failure != LlmFailure::Cancelled) {
                 log::warn("camera/calculate: the language model failed: " + result.detail);
                 stream.write(result.failure == LlmFailure::TimedOut
@@ -121,17 +119,19 @@ Response compareByPicture(const Request& request, Services& services) {
                          " First name the product in the photo and estimate its price "
                          "(digits only); ProductLink is a store link for it or empty.",
                      {}},
-                    {"user", "Which product is this, and what are cheaper alternatives?",
+                    {"user",
+                     "Which product is this, and what are cheaper alternatives?",
                      {std::get<LlmImage>(std::move(picture))}}};
     ask.schemaName = "product_comparison";
-    ask.schema = {{"type", "object"},
-                  {"additionalProperties", false},
-                  {"required", {"ProductDetected", "PresumptivePrice", "ProductLink", "Alternatives"}},
-                  {"properties",
-                   {{"ProductDetected", {{"type", "string"}}},
-                    {"PresumptivePrice", {{"type", "string"}}},
-                    {"ProductLink", {{"type", "string"}}},
-                    {"Alternatives", alternativesSchema()}}}};
+    ask.schema = {
+        {"type", "object"},
+        {"additionalProperties", false},
+        {"required", {"ProductDetected", "PresumptivePrice", "ProductLink", "Alternatives"}},
+        {"properties",
+         {{"ProductDetected", {{"type", "string"}}},
+          {"PresumptivePrice", {{"type", "string"}}},
+          {"ProductLink", {{"type", "string"}}},
+          {"Alternatives", alternativesSchema()}}}};
     ask.answer = [](const nlohmann::json& value) -> std::optional<Response> {
         return jsonResponse(value);
     };
@@ -194,7 +194,8 @@ bool isTicker(const std::string& text) {
 }
 
 nlohmann::json prosConsSchema() {
-    const nlohmann::json texts = {{"type", "array"}, {"maxItems", 8}, {"items", {{"type", "string"}}}};
+    const nlohmann::json texts = {
+        {"type", "array"}, {"maxItems", 8}, {"items", {{"type", "string"}}}};
     return {{"type", "object"},
             {"additionalProperties", false},
             {"required", {"Pros", "Cons"}},
@@ -224,20 +225,21 @@ Response compareStocks(const Request& request, Services& services) {
          {}},
         {"user", "First stock: " + *base + "\nSecond stock: " + *other, {}}};
     ask.schemaName = "stock_comparison";
-    ask.schema = {{"type", "object"},
-                  {"additionalProperties", false},
-                  {"required",
-                   {"FirstStock", "SecondStock", "RecommendedShortTerm",
-                    "ReasonForShortTermRecommendation", "RecommendedLongTerm",
-                    "ReasonForLongTermRecommendation"}},
-                  {"properties",
-                   {{"FirstStock", prosConsSchema()},
-                    {"SecondStock", prosConsSchema()},
-                    {"RecommendedShortTerm", {{"type", "string"}}},
-                    {"ReasonForShortTermRecommendation", {{"type", "string"}}},
-                    {"RecommendedLongTerm", {{"type", "string"}}},
-                    {"ReasonForLongTermRecommendation", {{"type", "string"}}}}}};
-    ask.answer = [base = *base, other = *other](const nlohmann::json& value) -> std::optional<Response> {
+    ask.schema = {
+        {"type", "object"},
+        {"additionalProperties", false},
+        {"required",
+         {"FirstStock", "SecondStock", "RecommendedShortTerm", "ReasonForShortTermRecommendation",
+          "RecommendedLongTerm", "ReasonForLongTermRecommendation"}},
+        {"properties",
+         {{"FirstStock", prosConsSchema()},
+          {"SecondStock", prosConsSchema()},
+          {"RecommendedShortTerm", {{"type", "string"}}},
+          {"ReasonForShortTermRecommendation", {{"type", "string"}}},
+          {"RecommendedLongTerm", {{"type", "string"}}},
+          {"ReasonForLongTermRecommendation", {{"type", "string"}}}}}};
+    ask.answer = [base = *base,
+                  other = *other](const nlohmann::json& value) -> std::optional<Response> {
         nlohmann::json answer = {
             {"RecommendedShortTerm", value["RecommendedShortTerm"]},
             {"ReasonForShortTermRecommendation", value["ReasonForShortTermRecommendation"]},

@@ -11,5 +11,10 @@ void registerUsageRoutes(Router& router);    // credit usage history
 void registerChatThreadRoutes(Router& router); // thread list and start
 void registerDocumentRoutes(Router& router); // documents
 void registerShareRoutes(Router& router);    // share ids and the public share page
+void registerAiChatRoutes(Router& router);   // the streamed assistant answer
+void registerWritingAiRoutes(Router& router); // suggestions, photo import, rewrite, proofread
+void registerHubRoutes(Router& router);      // stock quotes, snapshot analysis, comparisons
+void registerStudyRoutes(Router& router);    // quizzes and flashcards
+void registerDeveloperRoutes(Router& router); // developer platform and hosted frontends
 
 } // namespace zandel::service

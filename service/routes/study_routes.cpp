@@ -4,7 +4,6 @@
 #include "routes/handler_support.h"
 #include "routes/route_groups.h"
 
-
 namespace zandel::service {
 
 namespace {
@@ -68,8 +67,7 @@ Response generateQuiz(const Request& request, Services& services) {
               {"required", {"Question", "Answers", "RightAnswer"}},
               {"properties",
                {{"Question", {{"type", "string"}}},
-                {"Answers",
-                 {{"type", "array"}, {"minItems", 2}, {"items", {{"type", "string"}}}}},
+                {"Answers", {{"type", "array"}, {"minItems", 2}, {"items", {{"type", "string"}}}}},
                 {"RightAnswer", {{"type", "string"}}}}}}}}}}}};
     ask.answer = [](const nlohmann::json& value) -> std::optional<Response> {
         // The page plays the questions in the order their members stand.
@@ -118,21 +116,21 @@ Response generateFlashcards(const Request& request, Services& services) {
                      {}},
                     {"user", studyPrompt(asked, "a deck of 8 to 15 flashcards"), {}}};
     ask.schemaName = "flashcards";
-    ask.schema = {{"type", "object"},
-                  {"additionalProperties", false},
-                  {"required", {"Cards"}},
-                  {"properties",
-                   {{"Cards",
-                     {{"type", "array"},
-                      {"minItems", 1},
-                      {"maxItems", 40},
-                      {"items",
-                       {{"type", "object"},
-                        {"additionalProperties", false},
-                        {"required", {"Term", "Definition"}},
-                        {"properties",
-                         {{"Term", {{"type", "string"}}},
-                          {"Definition", {{"type", "string"}}}}}}}}}}}};
+    ask.schema = {
+        {"type", "object"},
+        {"additionalProperties", false},
+        {"required", {"Cards"}},
+        {"properties",
+         {{"Cards",
+           {{"type", "array"},
+            {"minItems", 1},
+            {"maxItems", 40},
+            {"items",
+             {{"type", "object"},
+              {"additionalProperties", false},
+              {"required", {"Term", "Definition"}},
+              {"properties",
+               {{"Term", {{"type", "string"}}}, {"Definition", {{"type", "string"}}}}}}}}}}}};
     ask.answer = [](const nlohmann::json& value) -> std::optional<Response> {
         nlohmann::ordered_json cards = nlohmann::ordered_json::object();
         for (const auto& card : value["Cards"]) {

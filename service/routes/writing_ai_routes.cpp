@@ -18,7 +18,9 @@ nlohmann::json textListSchema(const char* member) {
             {"required", {member}},
             {"properties",
              {{member,
-               {{"type", "array"}, {"minItems", 1}, {"maxItems", 5},
+               {{"type", "array"},
+                {"minItems", 1},
+                {"maxItems", 5},
                 {"items", {{"type", "string"}}}}}}}};
 }
 
@@ -70,11 +72,14 @@ Response sentenceCompletions(const Request& request, Services& services) {
          "that could be inserted right after the current sentence's text, in the document's "
          "language and tone. Answer with JSON only.",
          {}},
-        {"user", documentContext(*body) + "\n\nCurrent sentence:\n" + clipUtf8(*sentence, 4096),
+        {"user",
+         documentContext(*body) + "\n\nCurrent sentence:\n" + clipUtf8(*sentence, 4096),
          {}}};
     ask.schemaName = "sentence_completions";
     ask.schema = textListSchema("PossiblePhrases");
-    ask.answer = [](const nlohmann::json& value) { return textListAnswer(value, "PossiblePhrases"); };
+    ask.answer = [](const nlohmann::json& value) {
+        return textListAnswer(value, "PossiblePhrases");
+    };
     return askStructured(services, ask);
 }
 
@@ -134,10 +139,11 @@ Response handleUploads(const Request& request, Services& services) {
          {}},
         {"user", "Make a document from this photo.", {std::move(*picture)}}};
     ask.schemaName = "photo_document";
-    ask.schema = {{"type", "object"},
-                  {"additionalProperties", false},
-                  {"required", {"Title", "Notes"}},
-                  {"properties", {{"Title", {{"type", "string"}}}, {"Notes", {{"type", "string"}}}}}};
+    ask.schema = {
+        {"type", "object"},
+        {"additionalProperties", false},
+        {"required", {"Title", "Notes"}},
+        {"properties", {{"Title", {{"type", "string"}}}, {"Notes", {{"type", "string"}}}}}};
     ask.answer = [](const nlohmann::json& value) -> std::optional<Response> {
         if (value["Title"].get<std::string>().empty()) {
             return std::nullopt;
@@ -213,23 +219,22 @@ Response quickProof(const Request& request, Services& services) {
          {}},
         {"user", std::get<std::string>(essay), {}}};
     ask.schemaName = "proofreading";
-    ask.schema = {
-        {"type", "object"},
-        {"additionalProperties", false},
-        {"required", {"Categories"}},
-        {"properties",
-         {{"Categories",
-           {{"type", "array"},
-            {"minItems", 1},
-            {"maxItems", 12},
-            {"items",
-             {{"type", "object"},
-              {"additionalProperties", false},
-              {"required", {"Name", "Grade", "ExplanationOfGrade"}},
-              {"properties",
-               {{"Name", {{"type", "string"}}},
-                {"Grade", {{"type", "string"}}},
-                {"ExplanationOfGrade", {{"type", "string"}}}}}}}}}}}};
+    ask.schema = {{"type", "object"},
+                  {"additionalProperties", false},
+                  {"required", {"Categories"}},
+                  {"properties",
+                   {{"Categories",
+                     {{"type", "array"},
+                      {"minItems", 1},
+                      {"maxItems", 12},
+                      {"items",
+                       {{"type", "object"},
+                        {"additionalProperties", false},
+                        {"required", {"Name", "Grade", "ExplanationOfGrade"}},
+                        {"properties",
+                         {{"Name", {{"type", "string"}}},
+                          {"Grade", {{"type", "string"}}},
+                          {"ExplanationOfGrade", {{"type", "string"}}}}}}}}}}}};
     ask.answer = [](const nlohmann::json& value) -> std::optional<Response> {
         nlohmann::json answer = nlohmann::json::object();
         nlohmann::json order = nlohmann::json::array();

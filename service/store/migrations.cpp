@@ -1,5 +1,6 @@
 #include "store/migrations.h"
 
+#include "developer/developer_store.h"
 #include "store/database.h"
 
 namespace zandel::service {
@@ -90,6 +91,8 @@ CREATE TABLE credit_usage (
 );
 CREATE INDEX credit_usage_account_time ON credit_usage(account_id, used_at);
 )sql"},
+        // Developers, their apps, frontends, review states and reviewer messages.
+        {2, kDeveloperTablesSql},
     };
     return migrations;
 }
