@@ -58,14 +58,14 @@ std::optional<GoogleIdentity> identityFromIdToken(const std::string& idToken,
         return std::nullopt;
     }
     auto expiry = claims->find("exp");
-    if (expiry == claims->end() || !expiry->is_number() || expiry->get<std::int64_t>() <= nowSeconds) {
+    if (expiry == claims->end() || !expiry->is_number() ||
+        expiry->get<std::int64_t>() <= nowSeconds) {
         return std::nullopt;
     }
     auto verified = claims->find("email_verified");
-    const bool emailVerified =
-        verified != claims->end() &&
-        ((verified->is_boolean() && verified->get<bool>()) ||
-         (verified->is_string() && verified->get<std::string>() == "true"));
+    const bool emailVerified = verified != claims->end() &&
+                               ((verified->is_boolean() && verified->get<bool>()) ||
+                                (verified->is_string() && verified->get<std::string>() == "true"));
     GoogleIdentity identity{text("sub"), asciiLower(text("email")), text("name")};
     if (identity.subject.empty() || identity.email.empty() || !emailVerified) {
         return std::nullopt;
@@ -73,9 +73,8 @@ std::optional<GoogleIdentity> identityFromIdToken(const std::string& idToken,
     return identity;
 }
 
-std::variant<GoogleIdentity, std::string> exchangeGoogleCode(const Config& config,
-                                                             const std::string& code,
-                                                             std::int64_t nowSeconds) {
+std::variant<GoogleIdentity, std::string>
+exchangeGoogleCode(const Config& config, const std::string& code, std::int64_t nowSeconds) {
     const HttpResult result = postForm(config.googleTokenUrl,
                                        {{"code", code},
                                         {"client_id", config.googleClientId},
@@ -87,16 +86,16 @@ std::variant<GoogleIdentity, std::string> exchangeGoogleCode(const Config& confi
         return "Google's token endpoint could not be reached: " + result.error;
     }
     if (result.status < 200 || result.status > 299) {
-        return "Google's token endpoint refused the code (status " +
-               std::to_string(result.status) + ")";
+        return "Google's token endpoint refused the code (status " + std::to_string(result.status) +
+               ")";
     }
     auto answer = readJson(result.body, 8);
     if (!answer || !answer->is_object() || !answer->contains("id_token") ||
         !(*answer)["id_token"].is_string()) {
         return std::string("Google's token answer holds no ID token");
     }
-    auto identity =
-        identityFromIdToken((*answer)["id_token"].get<std::string>(), config.googleClientId, nowSeconds);
+    auto identity = identityFromIdToken((*answer)["id_token"].get<std::string>(),
+                                        config.googleClientId, nowSeconds);
     if (!identity) {
         return std::string("Google's ID token was not for this client, expired, or without a "
                            "verified email");

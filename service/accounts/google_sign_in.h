@@ -26,8 +26,7 @@ std::optional<GoogleIdentity> identityFromIdToken(const std::string& idToken,
 
 // The identity for an authorization code, or a text saying why not (for the log;
 // it never contains the code or the secret).
-std::variant<GoogleIdentity, std::string> exchangeGoogleCode(const Config& config,
-                                                             const std::string& code,
-                                                             std::int64_t nowSeconds);
+std::variant<GoogleIdentity, std::string>
+exchangeGoogleCode(const Config& config, const std::string& code, std::int64_t nowSeconds);
 
 } // namespace zandel::service

@@ -28,7 +28,7 @@ Number readNumber(EnvironmentLookup lookup, const char* name, Number fallback) {
 
 // Settings owned by other parts of the service, kept by name in Config::extra.
 constexpr const char* kExtraSettings[] = {
-    "ZANDEL_LLM_BASE_URL", "ZANDEL_LLM_MODEL",        "ZANDEL_LLM_API_KEY",
+    "ZANDEL_LLM_BASE_URL", "ZANDEL_LLM_MODEL",       "ZANDEL_LLM_API_KEY",
     "ZANDEL_LLM_TIMEOUT",  "ZANDEL_STOCK_QUOTE_URL", "ZANDEL_APP_HOSTING_BASE_URL",
 };
 
@@ -64,8 +64,8 @@ Config configFromEnvironment(EnvironmentLookup lookup) {
         readNumber<std::size_t>(lookup, "ZANDEL_SERVICE_WORKERS", config.workerThreads);
     config.smtpUrl = readString(lookup, "ZANDEL_SMTP_URL", "");
     config.mailFrom = readString(lookup, "ZANDEL_MAIL_FROM", config.mailFrom);
-    config.googleClientId = readString(lookup, "ZANDEL_GOOGLE_CLIENT_ID",
-                                       "zandel-desktop.apps.googleusercontent.com");
+    config.googleClientId =
+        readString(lookup, "ZANDEL_GOOGLE_CLIENT_ID", "zandel-desktop.apps.googleusercontent.com");
     config.googleClientSecret = readString(lookup, "ZANDEL_GOOGLE_CLIENT_SECRET", "");
     config.googleRedirectUri =
         readString(lookup, "ZANDEL_GOOGLE_REDIRECT_URI", config.googleRedirectUri);

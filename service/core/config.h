@@ -9,24 +9,24 @@
 namespace zandel::service {
 
 struct Config {
-    std::string bindAddress = "127.0.0.1";   // ZANDEL_SERVICE_HOST
+    std::string bindAddress = "127.0.0.1";            // ZANDEL_SERVICE_HOST
     std::uint16_t port = ZANDEL_SERVICE_DEFAULT_PORT; // ZANDEL_SERVICE_PORT
-    std::filesystem::path dataDir;           // ZANDEL_SERVICE_DATA_DIR, else XDG data home
-    std::size_t maxConnections = 256;        // ZANDEL_SERVICE_MAX_CONNECTIONS
-    std::size_t workerThreads = 8;           // ZANDEL_SERVICE_WORKERS
-    std::size_t headLimit = 16 * 1024;       // request line and headers, bytes
-    std::size_t bodyLimit = 25 * 1024 * 1024; // uploads up to 25 MB
+    std::filesystem::path dataDir;                    // ZANDEL_SERVICE_DATA_DIR, else XDG data home
+    std::size_t maxConnections = 256;                 // ZANDEL_SERVICE_MAX_CONNECTIONS
+    std::size_t workerThreads = 8;                    // ZANDEL_SERVICE_WORKERS
+    std::size_t headLimit = 16 * 1024;                // request line and headers, bytes
+    std::size_t bodyLimit = 25 * 1024 * 1024;         // uploads up to 25 MB
     std::size_t jsonDepthLimit = 64;
-    int requestTimeoutSeconds = 30;          // whole request must arrive in this time
-    int idleTimeoutSeconds = 15;             // keep-alive wait for the next request
-    int writeTimeoutSeconds = 60;            // one write (or one streamed chunk)
-    std::string smtpUrl;                     // ZANDEL_SMTP_URL, e.g. smtps://user:pass@host:465
+    int requestTimeoutSeconds = 30; // whole request must arrive in this time
+    int idleTimeoutSeconds = 15;    // keep-alive wait for the next request
+    int writeTimeoutSeconds = 60;   // one write (or one streamed chunk)
+    std::string smtpUrl;            // ZANDEL_SMTP_URL, e.g. smtps://user:pass@host:465
     std::string mailFrom = "Zandel <no-reply@zandel.localhost>"; // ZANDEL_MAIL_FROM
-    std::string googleClientId;              // ZANDEL_GOOGLE_CLIENT_ID
-    std::string googleClientSecret;          // ZANDEL_GOOGLE_CLIENT_SECRET
-    std::string googleRedirectUri = "http://localhost:3000"; // ZANDEL_GOOGLE_REDIRECT_URI
+    std::string googleClientId;                                  // ZANDEL_GOOGLE_CLIENT_ID
+    std::string googleClientSecret;                              // ZANDEL_GOOGLE_CLIENT_SECRET
+    std::string googleRedirectUri = "http://localhost:3000";     // ZANDEL_GOOGLE_REDIRECT_URI
     std::string googleTokenUrl = "https://oauth2.googleapis.com/token"; // ZANDEL_GOOGLE_TOKEN_URL
-    std::string publicBaseUrl;               // ZANDEL_SERVICE_PUBLIC_URL (links the service prints)
+    std::string publicBaseUrl; // ZANDEL_SERVICE_PUBLIC_URL (links the service prints)
 
     // Settings other parts of the service read by name (for example the language
     // model's); kept here so they are read in one place.

@@ -62,8 +62,8 @@ nlohmann::json CreditRecorder::weekHistory(const std::string& accountId) {
         nlohmann::json points = nlohmann::json::array();
         for (int day = 0; day < 7; ++day) {
             // Two decimals are what the chart shows; rounding avoids 0.30000000000000004.
-            points.push_back({{"name", kDayNames[day]},
-                              {"usage", std::round(perDay[day] * 100.0) / 100.0}});
+            points.push_back(
+                {{"name", kDayNames[day]}, {"usage", std::round(perDay[day] * 100.0) / 100.0}});
         }
         history[weekKey(monday)] = std::move(points);
     }

@@ -18,7 +18,8 @@ public:
     // Call once per AI request of a known account, e.g. record(id, "send_aichat", 1.0).
     void record(const std::string& accountId, const std::string& feature, double credits);
 
-    // {"CurrentWeek": "2026-W51", "CreditUsageHistory": {"2026-W51": [{"name":"Mon","usage":…}, …7], "2026-W50": […]}}
+    // {"CurrentWeek": "2026-W51", "CreditUsageHistory": {"2026-W51": [{"name":"Mon","usage":…},
+    // …7], "2026-W50": […]}}
     nlohmann::json weekHistory(const std::string& accountId);
 
 private:

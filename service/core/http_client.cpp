@@ -37,13 +37,15 @@ HttpResult postForm(const std::string& url,
     }
     std::string form;
     for (const auto& [name, value] : fields) {
-        char* escapedName = curl_easy_escape(curl.get(), name.c_str(), static_cast<int>(name.size()));
+        char* escapedName =
+            curl_easy_escape(curl.get(), name.c_str(), static_cast<int>(name.size()));
         char* escapedValue =
             curl_easy_escape(curl.get(), value.c_str(), static_cast<int>(value.size()));
         if (!form.empty()) {
             form += "&";
         }
-        form += std::string(escapedName ? escapedName : "") + "=" + (escapedValue ? escapedValue : "");
+        form +=
+            std::string(escapedName ? escapedName : "") + "=" + (escapedValue ? escapedValue : "");
         curl_free(escapedName);
         curl_free(escapedValue);
     }

@@ -7,9 +7,9 @@
 namespace zandel::service {
 
 struct HttpResult {
-    long status = 0;    // 0 when no answer arrived
+    long status = 0; // 0 when no answer arrived
     std::string body;
-    std::string error;  // libcurl's text when the request failed
+    std::string error; // libcurl's text when the request failed
 };
 
 // POST with an application/x-www-form-urlencoded body.

@@ -29,9 +29,15 @@ void write(const char* level, std::string_view line) {
 
 } // namespace
 
-void info(std::string_view line) { write("info", line); }
-void warn(std::string_view line) { write("warn", line); }
-void error(std::string_view line) { write("error", line); }
+void info(std::string_view line) {
+    write("info", line);
+}
+void warn(std::string_view line) {
+    write("warn", line);
+}
+void error(std::string_view line) {
+    write("error", line);
+}
 
 void setQuiet(bool quiet) {
     std::lock_guard lock(logMutex);

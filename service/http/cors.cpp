@@ -9,10 +9,30 @@ namespace zandel::service {
 namespace {
 
 constexpr std::array kHeaderNames = {
-    "content-type", "fw",         "fm",        "sm",          "un",           "pw",
-    "n-un",         "n-pw",       "n-em",      "n-cip",       "user-id",      "device-id",
-    "account-id",   "uic",        "share-id",  "chat-id",     "message-type", "new-username",
-    "to-email",     "new-email",  "old-password", "new-password", "developer-api", "from",
+    "content-type",
+    "fw",
+    "fm",
+    "sm",
+    "un",
+    "pw",
+    "n-un",
+    "n-pw",
+    "n-em",
+    "n-cip",
+    "user-id",
+    "device-id",
+    "account-id",
+    "uic",
+    "share-id",
+    "chat-id",
+    "message-type",
+    "new-username",
+    "to-email",
+    "new-email",
+    "old-password",
+    "new-password",
+    "developer-api",
+    "from",
 };
 
 } // namespace
@@ -31,7 +51,8 @@ bool requestHeadersAllowed(std::string_view requested) {
     while (!requested.empty()) {
         const std::size_t comma = requested.find(',');
         const std::string name = asciiLower(trimSpaces(requested.substr(0, comma)));
-        requested = comma == std::string_view::npos ? std::string_view() : requested.substr(comma + 1);
+        requested =
+            comma == std::string_view::npos ? std::string_view() : requested.substr(comma + 1);
         if (name.empty()) {
             continue;
         }

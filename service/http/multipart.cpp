@@ -32,9 +32,8 @@ std::string parameterValue(std::string_view header, std::string_view key) {
             i = header.find(';', i);
         } else {
             const std::size_t end = header.find(';', i);
-            value = std::string(trimSpaces(header.substr(i, end == std::string_view::npos
-                                                                ? std::string_view::npos
-                                                                : end - i)));
+            value = std::string(trimSpaces(header.substr(
+                i, end == std::string_view::npos ? std::string_view::npos : end - i)));
             i = end;
         }
         if (name == key) {
@@ -85,7 +84,8 @@ std::optional<std::vector<FormPart>> parseMultipart(std::string_view body,
         while (!head.empty()) {
             std::size_t lineEnd = head.find("\r\n");
             std::string_view line = head.substr(0, lineEnd);
-            head = lineEnd == std::string_view::npos ? std::string_view() : head.substr(lineEnd + 2);
+            head =
+                lineEnd == std::string_view::npos ? std::string_view() : head.substr(lineEnd + 2);
             const std::size_t colon = line.find(':');
             if (colon == std::string_view::npos) {
                 continue;

@@ -23,7 +23,9 @@ std::optional<std::string> Request::headerText(std::string_view lowerName) const
     return latin1ToUtf8(trimSpaces(*raw));
 }
 
-std::optional<nlohmann::json> Request::json() const { return readJson(body, jsonDepthLimit); }
+std::optional<nlohmann::json> Request::json() const {
+    return readJson(body, jsonDepthLimit);
+}
 
 std::optional<std::vector<FormPart>> Request::formParts() const {
     auto contentType = header("content-type");

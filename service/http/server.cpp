@@ -66,11 +66,11 @@ public:
         auto done = std::make_shared<std::promise<bool>>();
         std::future<bool> result = done->get_future();
         net::post(stream_.get_executor(), [self = shared_from_this(), data, done] {
-            self->stream_.expires_after(std::chrono::seconds(self->state_.config().writeTimeoutSeconds));
-            net::async_write(self->stream_, http::make_chunk(net::buffer(*data)),
-                             [data, done](beast::error_code error, std::size_t) {
-                                 done->set_value(!error);
-                             });
+            self->stream_.expires_after(
+                std::chrono::seconds(self->state_.config().writeTimeoutSeconds));
+            net::async_write(
+                self->stream_, http::make_chunk(net::buffer(*data)),
+                [data, done](beast::error_code error, std::size_t) { done->set_value(!error); });
         });
         while (result.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready) {
             if (state_.stopping) {
@@ -175,8 +175,7 @@ private:
         return response;
     }
 
-    template <typename Message>
-    void setCommonHeaders(Message& message, const Response& response) {
+    template <typename Message> void setCommonHeaders(Message& message, const Response& response) {
         if (!response.contentType.empty()) {
             message.set(http::field::content_type, response.contentType);
         }
@@ -209,10 +208,11 @@ private:
         message->body() = std::move(response.body);
         message->prepare_payload();
         stream_.expires_after(std::chrono::seconds(state_.config().writeTimeoutSeconds));
-        http::async_write(stream_, *message,
-                          [self = shared_from_this(), message](beast::error_code error, std::size_t) {
-                              self->afterResponse(error);
-                          });
+        http::async_write(
+            stream_, *message,
+            [self = shared_from_this(), message](beast::error_code error, std::size_t) {
+                self->afterResponse(error);
+            });
     }
 
     void sendStream(Response response) {
@@ -269,10 +269,9 @@ private:
             }
             self->stream_.expires_after(
                 std::chrono::seconds(self->state_.config().writeTimeoutSeconds));
-            net::async_write(self->stream_, http::make_chunk_last(),
-                             [self](beast::error_code error, std::size_t) {
-                                 self->afterResponse(error);
-                             });
+            net::async_write(
+                self->stream_, http::make_chunk_last(),
+                [self](beast::error_code error, std::size_t) { self->afterResponse(error); });
         });
     }
 
@@ -326,7 +325,9 @@ void acceptNext(Server::State& state) {
 Server::Server(Services& services, const Router& router)
     : state_(std::make_unique<State>(services, router)) {}
 
-Server::~Server() { stop(); }
+Server::~Server() {
+    stop();
+}
 
 std::uint16_t Server::start(const std::string& address, std::uint16_t port, std::size_t ioThreads) {
     const tcp::endpoint endpoint(net::ip::make_address(address), port);
@@ -377,6 +378,8 @@ void Server::waitForSignal() {
     stop();
 }
 
-std::size_t Server::openConnections() const { return state_->connections; }
+std::size_t Server::openConnections() const {
+    return state_->connections;
+}
 
 } // namespace zandel::service

@@ -85,7 +85,8 @@ public:
         curl_easy_cleanup(curl);
         if (result != CURLE_OK) {
             // The URL may hold the SMTP password, so it is not logged.
-            log::error(std::string("mail to the SMTP server failed: ") + curl_easy_strerror(result));
+            log::error(std::string("mail to the SMTP server failed: ") +
+                       curl_easy_strerror(result));
             return false;
         }
         return true;

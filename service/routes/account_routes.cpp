@@ -36,7 +36,9 @@ const std::string& decoyHash() {
     return hash;
 }
 
-Response warmUp(const Request&, Services&) { return jsonResponse(nlohmann::json::object()); }
+Response warmUp(const Request&, Services&) {
+    return jsonResponse(nlohmann::json::object());
+}
 
 Response accountIdExists(const Request& request, Services& services) {
     auto accountId = nonEmptyHeader(request, "account-id");
@@ -107,8 +109,8 @@ Response createAccount(const Request& request, Services& services) {
     MailMessage message;
     message.to = address;
     message.subject = "Your Zandel sign-up code";
-    message.text = "Welcome to Zandel. Your sign-up code is " + code +
-                   ". It is valid for 15 minutes.";
+    message.text =
+        "Welcome to Zandel. Your sign-up code is " + code + ". It is valid for 15 minutes.";
     message.logLine = "sign-up code for " + address + ": " + code;
     if (!services.mailer->send(message)) {
         return refusal(502, "The sign-up code could not be sent.");

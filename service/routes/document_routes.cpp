@@ -14,7 +14,8 @@ Response getNotes(const Request& request, Services& services) {
         return *refused;
     }
     nlohmann::json notes = nlohmann::json::array();
-    for (const Document& document : services.documents->listDocuments(std::get<Account>(account).id)) {
+    for (const Document& document :
+         services.documents->listDocuments(std::get<Account>(account).id)) {
         notes.push_back({{"Name", document.name},
                          {"Content", document.content},
                          {"Created", isoTimeFromMillis(document.createdAt)}});

@@ -44,10 +44,9 @@ Response getUser(const Request& request, Services& services) {
         return *refused;
     }
     const Account& account = std::get<Account>(checked);
-    return jsonResponse({{"UserInfo",
-                          {{"AccountID", account.id},
-                           {"Username", account.username},
-                           {"Email", account.email}}}});
+    return jsonResponse(
+        {{"UserInfo",
+          {{"AccountID", account.id}, {"Username", account.username}, {"Email", account.email}}}});
 }
 
 Response getUserPicture(const Request& request, Services& services) {
@@ -85,14 +84,13 @@ Response confirmEmail(const Request& request, Services& services) {
     const std::string email = normalisedEmail(*to);
     const std::int64_t now = services.clock->nowMillis();
     if (!services.codeAttempts->allowed("email:" + email, now)) {
-        return jsonResponse({{"Message", "Too many codes for this address. Wait a while."},
-                             {"ErrorCode", 429}},
-                            429);
+        return jsonResponse(
+            {{"Message", "Too many codes for this address. Wait a while."}, {"ErrorCode", 429}},
+            429);
     }
     if (services.accounts->findVerifiedByEmail(email)) {
-        return jsonResponse({{"Message", "This email is already linked to an account."},
-                             {"ErrorCode", 48}},
-                            409);
+        return jsonResponse(
+            {{"Message", "This email is already linked to an account."}, {"ErrorCode", 48}}, 409);
     }
     services.codeAttempts->recordFailure("email:" + email, now); // counts codes sent
     const std::string code = randomSixDigitCode();
@@ -100,8 +98,8 @@ Response confirmEmail(const Request& request, Services& services) {
     MailMessage message;
     message.to = email;
     message.subject = "Your Zandel verification code";
-    message.text = "Your code to confirm this address for Zandel is " + code +
-                   ". It is valid for 15 minutes.";
+    message.text =
+        "Your code to confirm this address for Zandel is " + code + ". It is valid for 15 minutes.";
     message.logLine = "email-change code for " + email + ": " + code;
     if (!services.mailer->send(message)) {
         return jsonResponse({{"Message", "The code could not be sent."}, {"ErrorCode", 50}}, 502);

@@ -9,7 +9,7 @@ namespace zandel::service {
 struct Account {
     std::string id;
     std::string username;
-    std::string email; // lower case
+    std::string email;        // lower case
     std::string passwordHash; // empty for Google-only accounts
     std::optional<std::string> googleSubject;
     bool verified = false;

@@ -60,8 +60,8 @@ Statement& Statement::bind(int index, double value) {
 }
 
 Statement& Statement::bind(int index, std::string_view text) {
-    const int code = sqlite3_bind_text64(handle_, index, text.data(), text.size(),
-                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+    const int code = sqlite3_bind_text64(handle_, index, text.data(), text.size(), SQLITE_TRANSIENT,
+                                         SQLITE_UTF8);
     if (code != SQLITE_OK) {
         connection_.fail("bind", code);
     }
@@ -69,8 +69,8 @@ Statement& Statement::bind(int index, std::string_view text) {
 }
 
 Statement& Statement::bind(int index, Blob blob) {
-    const int code = sqlite3_bind_blob64(handle_, index, blob.bytes.data(), blob.bytes.size(),
-                                         SQLITE_TRANSIENT);
+    const int code =
+        sqlite3_bind_blob64(handle_, index, blob.bytes.data(), blob.bytes.size(), SQLITE_TRANSIENT);
     if (code != SQLITE_OK) {
         connection_.fail("bind", code);
     }
@@ -105,9 +105,13 @@ void Statement::run() {
     }
 }
 
-std::int64_t Statement::columnInt(int column) const { return sqlite3_column_int64(handle_, column); }
+std::int64_t Statement::columnInt(int column) const {
+    return sqlite3_column_int64(handle_, column);
+}
 
-double Statement::columnDouble(int column) const { return sqlite3_column_double(handle_, column); }
+double Statement::columnDouble(int column) const {
+    return sqlite3_column_double(handle_, column);
+}
 
 std::string Statement::columnText(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(handle_, column));
@@ -181,9 +185,13 @@ void Connection::execute(const std::string& sql) {
     }
 }
 
-std::int64_t Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(handle_); }
+std::int64_t Connection::lastInsertRowId() const {
+    return sqlite3_last_insert_rowid(handle_);
+}
 
-int Connection::changes() const { return sqlite3_changes(handle_); }
+int Connection::changes() const {
+    return sqlite3_changes(handle_);
+}
 
 void Connection::fail(const char* action, int code) const {
     throw StoreError(std::string("database ") + action + " failed: " + sqlite3_errmsg(handle_),

@@ -49,15 +49,16 @@ public:
     Statement& bind(int index, int value) { return bind(index, static_cast<std::int64_t>(value)); }
     Statement& bind(int index, double value);
     Statement& bind(int index, std::string_view text);
-    Statement& bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
+    Statement& bind(int index, const std::string& text) {
+        return bind(index, std::string_view(text));
+    }
     Statement& bind(int index, const char* text) { return bind(index, std::string_view(text)); }
     Statement& bind(int index, Blob blob);
     Statement& bind(int index, std::nullptr_t);
     Statement& bind(int index, const std::optional<std::string>& text);
 
     // Binds every argument in order, starting at index 1.
-    template <typename... Values>
-    Statement& bindAll(const Values&... values) {
+    template <typename... Values> Statement& bindAll(const Values&... values) {
         int index = 0;
         (bind(++index, values), ...);
         return *this;
@@ -131,15 +132,13 @@ public:
     Lease lease();
 
     // Runs `work(Connection&)` on a leased connection.
-    template <typename Work>
-    auto read(Work&& work) {
+    template <typename Work> auto read(Work&& work) {
         Lease leased = lease();
         return work(*leased);
     }
 
     // Runs `work(Connection&)` inside BEGIN IMMEDIATE … COMMIT; rolls back when it throws.
-    template <typename Work>
-    auto transaction(Work&& work) {
+    template <typename Work> auto transaction(Work&& work) {
         Lease leased = lease();
         Connection& connection = *leased;
         connection.execute("BEGIN IMMEDIATE");

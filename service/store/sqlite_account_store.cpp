@@ -31,7 +31,8 @@ public:
     explicit SqliteAccountStore(Database& database) : database_(database) {}
 
     std::optional<Account> findById(const std::string& id) override {
-        return findOne(std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE id = ?", id);
+        return findOne(std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE id = ?",
+                       id);
     }
 
     std::optional<Account> findVerifiedByEmail(const std::string& email) override {
@@ -126,8 +127,8 @@ public:
     }
 
     bool updateUsername(const std::string& accountId, const std::string& username) override {
-        return changeOne("UPDATE accounts SET username = ? WHERE id = ? AND verified = 1",
-                         username, accountId);
+        return changeOne("UPDATE accounts SET username = ? WHERE id = ? AND verified = 1", username,
+                         accountId);
     }
 
     bool updateEmail(const std::string& accountId, const std::string& email) override {
@@ -205,8 +206,7 @@ private:
         });
     }
 
-    template <typename... Values>
-    bool changeOne(const char* sql, const Values&... values) {
+    template <typename... Values> bool changeOne(const char* sql, const Values&... values) {
         return database_.read([&](Connection& connection) {
             connection.prepare(sql).bindAll(values...).run();
             return connection.changes() == 1;
