@@ -9,6 +9,7 @@ const CHROMIUM_ARGS = [
   '--disable-sync',
   '--no-first-run',
   '--disable-quic',
+  '--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream', // a fake camera, access granted
   // The app origin and the fake service are both on 127.0.0.1: allow the pages to reach it.
   '--disable-features=LocalNetworkAccessChecks,BlockInsecurePrivateNetworkRequests',
 ];
