@@ -119,7 +119,13 @@ int submit(const std::vector<std::string>& args, Services& services,
         app.createdAt = now;
     }
     app.description = options->at("description");
-    app.author = optionOr(*options, "author", app.author.empty() ? "unknown" : app.author);
+    if (app.author.empty()) {
+        // Without --author the app is signed with the developer's username.
+        const auto accountId = store->accountOf(keyHash);
+        const auto account = accountId ? services.accounts->findById(*accountId) : std::nullopt;
+        app.author = account ? account->username : "unknown";
+    }
+    app.author = optionOr(*options, "author", app.author);
     app.category = optionOr(*options, "category", app.category.empty() ? "General" : app.category);
     app.sourceCode = source.str();
     app.actions = actionsFromPython(app.sourceCode, now);

@@ -59,6 +59,8 @@ public:
     virtual bool registerDeveloper(const std::string& keyHash, const std::string& accountId,
                                    std::int64_t now) = 0;
     virtual bool developerExists(const std::string& keyHash) = 0;
+    // The account that registered the key.
+    virtual std::optional<std::string> accountOf(const std::string& keyHash) = 0;
 
     // The developer's apps, oldest first.
     virtual std::vector<DeveloperApp> appsOf(const std::string& keyHash) = 0;

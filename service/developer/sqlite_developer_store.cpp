@@ -162,6 +162,18 @@ public:
         });
     }
 
+    std::optional<std::string> accountOf(const std::string& keyHash) override {
+        return database_.read([&](Connection& connection) -> std::optional<std::string> {
+            Statement query =
+                connection.prepare("SELECT account_id FROM developers WHERE key_hash = ?1");
+            query.bind(1, keyHash);
+            if (!query.step()) {
+                return std::nullopt;
+            }
+            return query.columnText(0);
+        });
+    }
+
     std::vector<DeveloperApp> appsOf(const std::string& keyHash) override {
         return database_.read([&](Connection& connection) {
             return readApps(connection, " WHERE developer_key_hash = ?1", keyHash);

@@ -312,6 +312,16 @@ TEST_F(DeveloperPlatformTest, DenialReasonsAndMessagesReachTheDeveloper) {
     EXPECT_NE(lastOutput_.find("Done."), std::string::npos);
 }
 
+TEST_F(DeveloperPlatformTest, WithoutAnAuthorTheAppIsSignedWithTheDevelopersUsername) {
+    ASSERT_EQ(apps({"submit", "--name", "plain", "--description", "d", "--source",
+                    (files_ / "main.py").string()},
+                   key_),
+              0)
+        << lastOutput_;
+    EXPECT_EQ(backends()[0]["author"], "Ann");
+    EXPECT_EQ(frontends(), nlohmann::json::array());
+}
+
 TEST_F(DeveloperPlatformTest, ADeveloperSeesAndChangesOnlyTheirOwnApps) {
     ASSERT_EQ(submitWeather(key_), 0) << lastOutput_;
     const std::string appId = backends()[0]["app_id"];
