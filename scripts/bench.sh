@@ -21,3 +21,4 @@ npx jiti bench/render-bench.ts
 echo
 echo "== chat chunk"
 JITI_JSX=1 npx jiti bench/chat-bench.ts
+echo; echo "== writing tools"; flock /tmp/zandel-pages.lock sh -c 'ZANDEL_SERVICE_BASE_URL=http://127.0.0.1:47810 npm run build >/dev/null && npx jiti bench/writing-bench.ts'
