@@ -6,7 +6,7 @@ import { HistoryList } from './HistoryList';
 import { MobileChatList } from './MobileChatList';
 import { MobileConversation } from './MobileConversation';
 import type { ChatState } from './useChatState';
-import { useWideWindow } from './useWideWindow';
+import { useWideWindow } from '../foundation/ui';
 
 export interface ChatViewProps {
   chat: ChatState;

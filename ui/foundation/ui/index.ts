@@ -6,3 +6,4 @@ export { YesNoRow } from './YesNoRow';
 export { DIALOG_BUTTON, DIALOG_PRIMARY_BUTTON, DIALOG_DANGER_BUTTON } from './dialogButtons';
 export { Card } from './Card';
 export { Spinner } from './Spinner';
+export { useWideWindow } from './useWideWindow';

@@ -1,5 +1,5 @@
-// Whether the window is at least 768 px wide, the width from which the chat shows the
-// history list beside the chat pane.
+// Whether the window is at least 768 px wide: the one breakpoint between the narrow and
+// the wide layouts of every view.
 import { useSyncExternalStore } from 'react';
 
 const WIDE_QUERY = '(min-width: 768px)';
