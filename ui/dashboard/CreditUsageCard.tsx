@@ -1,4 +1,5 @@
 import { lazy, Suspense } from 'react';
+import { Card } from '../foundation/ui';
 import type { UsagePoint } from './usagePoints';
 
 const CreditUsageChart = lazy(() => import('./CreditUsageChart'));
@@ -11,7 +12,7 @@ interface CreditUsageCardProps {
 
 export function CreditUsageCard({ points, refreshing, onRefresh }: CreditUsageCardProps) {
   return (
-    <section className="flex flex-col gap-6 rounded-xl border border-white/5 bg-white/[0.02] p-5 md:p-6">
+    <Card className="flex flex-col gap-6 bg-white/[0.02]">
       <div className="flex items-start justify-between gap-4">
         <div className="flex flex-col gap-1">
           <h2 className="font-display text-xl font-medium text-white">Credit Usage</h2>
@@ -31,6 +32,6 @@ export function CreditUsageCard({ points, refreshing, onRefresh }: CreditUsageCa
           <CreditUsageChart points={points} />
         </Suspense>
       </div>
-    </section>
+    </Card>
   );
 }

@@ -1,5 +1,6 @@
 import { ChevronRight } from 'lucide-react';
 import type { RecentEntry } from '../foundation/session';
+import { Card } from '../foundation/ui';
 
 interface RecentsListProps {
   recents: RecentEntry[];
@@ -9,7 +10,7 @@ interface RecentsListProps {
 
 export function RecentsList({ recents, onOpenRecent, onClearRecents }: RecentsListProps) {
   return (
-    <section className="flex flex-col gap-5 rounded-xl border border-white/5 bg-white/[0.03] p-5 md:p-6">
+    <Card className="flex flex-col gap-5 bg-white/[0.03]">
       <div className="flex items-start justify-between gap-4">
         <div className="flex flex-col gap-1">
           <h2 className="font-display text-xl font-medium text-white">Recents</h2>
@@ -50,6 +51,6 @@ export function RecentsList({ recents, onOpenRecent, onClearRecents }: RecentsLi
           ))}
         </ul>
       )}
-    </section>
+    </Card>
   );
 }
