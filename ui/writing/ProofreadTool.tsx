@@ -10,6 +10,7 @@ import { ReviewView } from './proofread/ReviewView';
 import { ProcessingScreen } from './shared/ProcessingScreen';
 import { ToolPage } from './shared/ToolPage';
 import { useDocumentList } from './shared/useDocumentList';
+import { useViewAlive } from './shared/useViewAlive';
 import { TextSourcePicker, type SubmitLabels } from './source/TextSourcePicker';
 import { useTextSource, type SourceScreen } from './source/useTextSource';
 
@@ -26,6 +27,7 @@ export function ProofreadTool({ accountID, onBack }: ToolViewProps) {
   // Loaded again whenever the frame's identifier changes; it stands in for a missing stored one.
   const documents = useDocumentList(accountID);
   const source = useTextSource();
+  const alive = useViewAlive();
   const [processing, setProcessing] = useState(false);
   // The held review; while it is held the view is in its "review" mode.
   const [review, setReview] = useState<ReviewAnswer | null>(null);
@@ -33,6 +35,8 @@ export function ProofreadTool({ accountID, onBack }: ToolViewProps) {
   async function proofread(text: string) {
     setProcessing(true);
     const outcome = await requestProofread(accountID, text);
+    // Left while waiting: the answer, or the failure, goes with the view.
+    if (!alive.current) return;
     if (outcome.kind === 'reviewed') {
       setReview(outcome.answer);
     } else {

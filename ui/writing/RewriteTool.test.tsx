@@ -1,4 +1,4 @@
-import { act, render, screen, waitFor, within } from '@testing-library/react';
+import { act, cleanup, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { HttpResponse } from 'msw';
 import { RewriteTool } from './RewriteTool';
@@ -183,6 +183,22 @@ describe('Rephra', () => {
     await user.click(button('Paste Text'));
     await user.click(button('Submit Text'));
     expect(await screen.findByRole('button', { name: 'Copy Text' })).toBeEnabled();
+  });
+
+  it('drops the answer of a view that was left, failure included', async () => {
+    answer('get', '/api/tarvel/webapp/get_notes', { Notes: [] });
+    let finish: (response: Response) => void = () => {};
+    answer('post', '/api/quick_rewrite_jr', () => new Promise<Response>((resolve) => (finish = resolve)));
+    const { user } = renderTool();
+    await user.click(button('Paste Text'));
+    await user.type(screen.getByLabelText('Paste your text content'), 'x');
+    await user.click(button('Submit Text'));
+    await screen.findByText('Rewriting Content');
+    cleanup();
+    await act(async () => finish(new HttpResponse(null, { status: 500 })));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(alerts).toEqual([]);
+    expect(console.error).not.toHaveBeenCalledWith('Error rewriting:', expect.anything());
   });
 
   it('shows the processing screen while the rewrite is under way', async () => {

@@ -10,6 +10,7 @@ import { copyText } from './shared/copyText';
 import { ProcessingScreen } from './shared/ProcessingScreen';
 import { ToolPage } from './shared/ToolPage';
 import { useDocumentList } from './shared/useDocumentList';
+import { useViewAlive } from './shared/useViewAlive';
 import { TextSourcePicker, type SubmitLabels } from './source/TextSourcePicker';
 import { useTextSource, type SourceScreen } from './source/useTextSource';
 
@@ -25,6 +26,7 @@ const LABELS: SubmitLabels = { text: 'Submit Text', file: 'Submit File', selecti
 export function RewriteTool({ accountID, onBack }: ToolViewProps) {
   const documents = useDocumentList();
   const source = useTextSource();
+  const alive = useViewAlive();
   const [processing, setProcessing] = useState(false);
   // The rewritten text; null while no result is shown.
   const [result, setResult] = useState<string | null>(null);
@@ -33,6 +35,8 @@ export function RewriteTool({ accountID, onBack }: ToolViewProps) {
   async function rewrite(text: string) {
     setProcessing(true);
     const outcome = await requestRewrite(accountID, text);
+    // Left while waiting: the answer, or the failure, goes with the view.
+    if (!alive.current) return;
     if (outcome.kind === 'rewritten') {
       setResult(outcome.text);
     } else {

@@ -1,6 +1,8 @@
 // The text-source picker shared by the writing tools: a menu of three sources and one
 // screen per source. It obtains the text and hands it to the tool.
+import { logFailure, showMessage } from '../../foundation/notify';
 import type { DocumentRecord } from '../shared/documentRecords';
+import { useViewAlive } from '../shared/useViewAlive';
 import { obtainText } from './obtainText';
 import { PasteScreen } from './PasteScreen';
 import { SelectScreen } from './SelectScreen';
@@ -23,9 +25,20 @@ interface TextSourcePickerProps {
 }
 
 export function TextSourcePicker({ source, documents, labels, onText }: TextSourcePickerProps) {
+  const alive = useViewAlive();
+
   async function submit() {
-    const text = await obtainText(source, documents);
-    if (text !== null) onText(text);
+    const obtained = await obtainText(source, documents);
+    // A file still being read when the view was left is dropped with it.
+    if (!alive.current) return;
+    if (obtained.kind === 'text') {
+      onText(obtained.text);
+    } else if (obtained.kind === 'unreadableFile') {
+      logFailure('Error reading file', obtained.error);
+      showMessage('Could not read the file.');
+    } else if (obtained.kind === 'documentNotFound') {
+      showMessage('Document content not found.');
+    }
   }
   const common = { onSubmit: () => void submit(), onBack: source.back };
 

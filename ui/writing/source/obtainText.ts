@@ -1,32 +1,34 @@
-// Submitting from the picker: the text each screen sends, or null (with the user told
-// why) when there is nothing to send.
-import { logFailure, showMessage } from '../../foundation/notify';
+// Submitting from the picker: the text each screen sends, or why there is none.
 import type { DocumentRecord } from '../shared/documentRecords';
 import { readFileText } from './readFileText';
 import { chosenDocumentContent } from './sourceRules';
 import type { TextSource } from './useTextSource';
 
-export async function obtainText(source: TextSource, documents: readonly DocumentRecord[]): Promise<string | null> {
+export type ObtainedText =
+  | { kind: 'text'; text: string }
+  /** Nothing to send and nothing to say (no file chosen). */
+  | { kind: 'nothing' }
+  | { kind: 'unreadableFile'; error: unknown }
+  | { kind: 'documentNotFound' };
+
+export async function obtainText(source: TextSource, documents: readonly DocumentRecord[]): Promise<ObtainedText> {
   switch (source.screen) {
     case 'paste':
       // Sent exactly as typed, blanks included.
-      return source.pastedText;
+      return { kind: 'text', text: source.pastedText };
     case 'upload': {
-      if (!source.chosenFile) return null;
+      if (!source.chosenFile) return { kind: 'nothing' };
       try {
-        return await readFileText(source.chosenFile);
+        return { kind: 'text', text: await readFileText(source.chosenFile) };
       } catch (error) {
-        logFailure('Error reading file', error);
-        showMessage('Could not read the file.');
-        return null;
+        return { kind: 'unreadableFile', error };
       }
     }
     case 'select': {
       const content = chosenDocumentContent(documents, source.chosenDocument);
-      if (content === null) showMessage('Document content not found.');
-      return content;
+      return content === null ? { kind: 'documentNotFound' } : { kind: 'text', text: content };
     }
     default:
-      return null;
+      return { kind: 'nothing' };
   }
 }
