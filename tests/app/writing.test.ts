@@ -56,6 +56,13 @@ describe('Rephra in the real app', () => {
       `document.evaluate(arguments[0], document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue.scrollIntoView({ block: 'center', behavior: 'instant' })`,
       byText('Copy Text'),
     );
+    // Records how the web view's own clipboard facility answers, passing the call through.
+    await app.execute(`
+      const write = navigator.clipboard.writeText.bind(navigator.clipboard);
+      window.__clipboardWrites = [];
+      navigator.clipboard.writeText = (text) => write(text).then(
+        () => void window.__clipboardWrites.push('written'),
+        (error) => { window.__clipboardWrites.push('refused: ' + error); throw error; });`);
     await app.click(byText('Copy Text'), 'xpath');
     await waitFor(() => app.execute<boolean>(`return [...document.querySelectorAll('button')].some((b) => b.textContent === 'Copied' && b.disabled) || undefined`), '"Copied"');
     const run = promisify(execFile);
@@ -64,5 +71,7 @@ describe('Rephra in the real app', () => {
       return stdout === REWRITTEN ? stdout : undefined;
     }, 'the rewritten text on the clipboard');
     expect(clipboard).toBe(REWRITTEN);
+    // WebKitGTK's system clipboard took it; the hidden text area was not needed.
+    expect(await app.execute<string[]>('return window.__clipboardWrites')).toEqual(['written']);
   });
 });
