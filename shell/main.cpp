@@ -22,9 +22,9 @@ int main(int argc, char** argv) {
         std::make_unique<zandel::ShellService>(zandel::gtk::launchDefaultForUri));
     builder.registerService(std::make_unique<zandel::OAuthService>(bridgeHost.emitter()));
 
-    const bool built = zandel::runOnThreadWithStack([&context] {
-        context =
-            zandel::buildAppContext(zandel::builtinAssetStore(), zandel::builtinScriptHashes());
+    const bool built = zandel::runOnThreadWithStack([&context, &builder] {
+        context = zandel::buildAppContext(zandel::builtinAssetStore(),
+                                          zandel::builtinScriptHashes(), builder.commands());
     });
     if (!built) {
         std::fputs("unable to create thread with 8MiB stack\n", stderr);

@@ -13,11 +13,9 @@ struct WindowConfig {
     int height = 850;
     bool resizable = true;
     bool decorations = true;
-    bool visible = true;
-    bool focused = true;
-    bool maximized = false;
+    // Shown and focused at start, never maximised: MainWindow::show does that.
     std::string startPage = "index.html";
-    // Permission sets granted to this window (see permissions.h).
+    // Permissions granted to this window (see permissions.h).
     std::vector<std::string> permissionSets;
 };
 

@@ -18,12 +18,15 @@ struct AppContext {
     AppConfig config;
     WindowPermissions mainWindowPermissions;
     AssetStore assets;
-    // One "'sha256-…'" token per script asset. Kept for a content security
-    // policy; none is configured, so the list is not applied.
+    // One "'sha256-…'" token per script asset. The list is built because the
+    // configuration names it, but no content security policy is configured,
+    // so it is not applied anywhere: pages are served exactly as stored.
     std::vector<std::string> scriptHashes;
 };
 
-AppContext buildAppContext(AssetStore assets, std::vector<std::string> scriptHashes);
+// `commands` are the registered host commands the grants refer to.
+AppContext buildAppContext(AssetStore assets, std::vector<std::string> scriptHashes,
+                           const CommandRegistry& commands);
 
 constexpr std::size_t kContextThreadStackSize = 8 * 1024 * 1024;
 

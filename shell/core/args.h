@@ -9,6 +9,9 @@
 
 namespace zandel {
 
+// Largest whole number a page can send exactly as a JSON number.
+constexpr std::int64_t kMaxSafeInteger = 9007199254740991;
+
 // The value as a whole number within [min, max], or nullopt.
 std::optional<std::int64_t> integerValue(const Json& value, std::int64_t min, std::int64_t max);
 

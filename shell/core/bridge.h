@@ -1,26 +1,25 @@
-// Dispatches page commands ({cmd, args}) to the host services after
+// Dispatches page commands ({cmd, args}) to the registered commands after
 // checking them against the window's permissions, and delivers host events
 // to the page listeners registered through plugin:event.
 #pragma once
 
-#include "command_result.h"
+#include "commands.h"
+#include "event_callback.h"
 #include "event_registry.h"
 #include "host_service.h"
 #include "permissions.h"
 
-#include <functional>
 #include <memory>
 #include <vector>
 
 namespace zandel {
 
-// Hands an event to the page (on the main thread).
-using EventSink = std::function<void(const std::string& event, const Json& payload)>;
-
 class Bridge {
 public:
-    Bridge(WindowPermissions permissions, std::vector<std::unique_ptr<HostService>> services,
-           EventSink sink);
+    // `commands` were registered by `services`, which the bridge keeps
+    // alive; `sink` hands an event to the page (on the main thread).
+    Bridge(WindowPermissions permissions, CommandRegistry commands,
+           std::vector<std::unique_ptr<HostService>> services, EventCallback sink);
 
     // `message` as posted by the page: {"cmd": "plugin:NAME|command", "args": {...}}.
     CommandResult handleMessage(const Json& message);
@@ -34,11 +33,12 @@ public:
     const EventRegistry& events() const { return events_; }
 
 private:
-    CommandResult handleEvent(std::string_view command, const Json& args);
+    void registerEventCommands();
 
     WindowPermissions permissions_;
+    CommandRegistry commands_;
     std::vector<std::unique_ptr<HostService>> services_;
-    EventSink sink_;
+    EventCallback sink_;
     EventRegistry events_;
 };
 

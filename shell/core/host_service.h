@@ -1,20 +1,16 @@
 // A group of bridge commands under one plugin name ("plugin:NAME|command").
 #pragma once
 
-#include "command_result.h"
-#include "json.h"
-
-#include <string_view>
+#include "commands.h"
 
 namespace zandel {
 
 class HostService {
 public:
     virtual ~HostService() = default;
-    virtual std::string_view plugin() const = 0;
-    virtual bool implements(std::string_view command) const = 0;
-    // Runs on the main thread; `args` is always a JSON object.
-    virtual CommandResult handle(std::string_view command, const Json& args) = 0;
+    // Adds the service's commands; their handlers run on the main thread
+    // and may refer to the service, which outlives the registry's use.
+    virtual void registerCommands(CommandRegistry& registry) = 0;
 };
 
 } // namespace zandel

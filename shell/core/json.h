@@ -1,60 +1,27 @@
-// A small JSON value type with a parser and a serializer, used for bridge
-// messages, command arguments and event payloads.
+// JSON values for bridge messages, command arguments and event payloads:
+// nlohmann::json, with the few helpers the host needs.
 #pragma once
 
-#include <cstddef>
-#include <map>
+#include <nlohmann/json.hpp>
+
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
-#include <vector>
 
 namespace zandel {
 
-class Json {
-public:
-    using Array = std::vector<Json>;
-    using Object = std::map<std::string, Json, std::less<>>;
+using Json = nlohmann::json;
 
-    Json() = default;
-    Json(std::nullptr_t) {}
-    Json(bool b) : value_(b) {}
-    Json(int n) : value_(static_cast<double>(n)) {}
-    Json(double n) : value_(n) {}
-    Json(const char* s) : value_(std::string(s)) {}
-    Json(std::string s) : value_(std::move(s)) {}
-    Json(Array a) : value_(std::move(a)) {}
-    Json(Object o) : value_(std::move(o)) {}
+// Strict RFC 8259 parsing: nullopt for anything malformed, for numbers
+// that do not fit a double and for nesting deeper than 64 levels.
+std::optional<Json> parseJson(std::string_view text);
 
-    bool isNull() const { return std::holds_alternative<std::nullptr_t>(value_); }
-    bool isBool() const { return std::holds_alternative<bool>(value_); }
-    bool isNumber() const { return std::holds_alternative<double>(value_); }
-    bool isString() const { return std::holds_alternative<std::string>(value_); }
-    bool isArray() const { return std::holds_alternative<Array>(value_); }
-    bool isObject() const { return std::holds_alternative<Object>(value_); }
+// JSON text of `value`; bytes that are not UTF-8 become U+FFFD instead of
+// failing.
+std::string toJsonText(const Json& value);
 
-    bool asBool() const { return std::get<bool>(value_); }
-    double asNumber() const { return std::get<double>(value_); }
-    const std::string& asString() const { return std::get<std::string>(value_); }
-    const Array& asArray() const { return std::get<Array>(value_); }
-    const Object& asObject() const { return std::get<Object>(value_); }
-
-    // Member of an object, or nullptr when this is not an object or lacks the key.
-    const Json* find(std::string_view key) const;
-
-    std::string dump() const;
-
-    // Strict RFC 8259 parsing; nesting deeper than 64 levels is refused.
-    static std::optional<Json> parse(std::string_view text);
-
-    friend bool operator==(const Json&, const Json&) = default;
-
-private:
-    std::variant<std::nullptr_t, bool, double, std::string, Array, Object> value_{nullptr};
-};
-
-// Appends `text` as a quoted JSON string literal.
-void appendJsonString(std::string& out, std::string_view text);
+// Member `key` of an object, or nullptr when `value` is not an object or
+// lacks the key.
+const Json* findMember(const Json& value, std::string_view key);
 
 } // namespace zandel

@@ -1,234 +1,290 @@
 #include "oauth_listener.h"
 
-#include "http_request.h"
 #include "oauth_page.h"
 #include "url_parse.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <boost/beast/http/write.hpp>
+
+#include <array>
+#include <atomic>
+#include <set>
+#include <string>
 
 namespace zandel {
 
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+using tcp = asio::ip::tcp;
+using boost::system::error_code;
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-std::string response(std::string_view status, std::string_view contentType, std::string_view body) {
-    std::string out = "HTTP/1.1 ";
-    out += status;
-    out += "\r\nContent-Type: ";
-    out += contentType;
-    out += "\r\nContent-Length: " + std::to_string(body.size());
-    out += "\r\nConnection: close\r\n\r\n";
-    out += body;
-    return out;
-}
-
-std::string textResponse(std::string_view status, std::string_view body) {
-    return response(status, "text/plain; charset=utf-8", body);
-}
-
-void sendAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
-
-// Sends the answer, then reads (and drops) what the client still sends for
-// a short, bounded while so that closing does not reset the connection
+// After answering, what the client still sends is read and dropped for a
+// short, bounded while, so that closing does not reset the connection
 // before the client has read the answer.
-void answerAndClose(UniqueFd connection, std::string_view answer) {
-    sendAll(connection.get(), answer);
-    ::shutdown(connection.get(), SHUT_WR);
-    const auto deadline = Clock::now() + std::chrono::milliseconds(500);
-    std::size_t drained = 0;
-    char buffer[4096];
-    while (drained < (1u << 20)) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
-            break;
-        pollfd pfd{connection.get(), POLLIN, 0};
-        if (::poll(&pfd, 1, static_cast<int>(left.count())) <= 0)
-            break;
-        const ssize_t n = ::recv(connection.get(), buffer, sizeof buffer, 0);
-        if (n <= 0)
-            break;
-        drained += static_cast<std::size_t>(n);
-    }
+constexpr auto kDrainTime = std::chrono::milliseconds(500);
+constexpr std::size_t kDrainBytes = 1 << 20;
+
+http::response<http::string_body> makeResponse(http::status status, std::string_view contentType,
+                                               std::string body) {
+    http::response<http::string_body> response(status, 11);
+    response.set(http::field::content_type, contentType);
+    response.set(http::field::connection, "close");
+    response.body() = std::move(body);
+    response.prepare_payload();
+    return response;
 }
 
-UniqueFd bindLoopback(int port, int& error) {
-    UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!fd) {
-        error = errno;
-        return {};
-    }
-    const int one = 1;
-    ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd.get(), 8) != 0) {
-        error = errno;
-        return {};
-    }
-    return fd;
+http::response<http::string_body> textResponse(http::status status, std::string body) {
+    return makeResponse(status, "text/plain; charset=utf-8", std::move(body));
 }
 
 } // namespace
 
-OAuthListener::StartResult OAuthListener::start(std::span<const int> ports, Callback callback,
-                                                ListenerLimits limits) {
-    if (ports.empty())
-        return {nullptr, "no port given for the loopback listener"};
-    int error = 0;
-    for (const int port : ports) {
-        if (port <= 0 || port > 65535) {
-            error = EINVAL;
-            continue;
-        }
-        UniqueFd socket = bindLoopback(port, error);
-        if (socket)
-            return {std::make_unique<OAuthListener>(std::move(socket), port, std::move(callback),
-                                                    limits),
-                    ""};
+namespace listener_detail {
+class Connection;
+} // namespace listener_detail
+using listener_detail::Connection;
+
+// The listener's state; touched only on its thread once that runs.
+struct OAuthListener::Server {
+    asio::io_context io;
+    tcp::acceptor acceptor{io};
+    int port = 0;
+    Callback callback;
+    ListenerLimits limits;
+    std::atomic<bool> finished{false};
+    bool done = false;
+    bool accepting = false;
+    std::set<std::shared_ptr<Connection>> connections;
+
+    void accept();
+    void ended(const std::shared_ptr<Connection>& connection);
+    // The first Full-Url: no more connections (`from` still gets its
+    // answer), and the event goes out.
+    void complete(const std::string& fullUrl, const Connection* from);
+    void shutdown();
+};
+
+namespace listener_detail {
+
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    Connection(OAuthListener::Server& server, tcp::socket socket)
+        : server_(server), socket_(std::move(socket)), timer_(server.io) {}
+
+    void start() {
+        parser_.header_limit(static_cast<std::uint32_t>(server_.limits.maxHeadBytes));
+        timer_.expires_after(server_.limits.readTimeout);
+        timer_.async_wait([self = shared_from_this()](error_code ec) {
+            if (!ec) {
+                self->timedOut_ = true;
+                error_code ignored;
+                self->socket_.cancel(ignored);
+            }
+        });
+        http::async_read_header(
+            socket_, buffer_, parser_,
+            [self = shared_from_this()](error_code ec, std::size_t) { self->onHead(ec); });
     }
-    return {nullptr, std::string("could not bind the loopback listener to any given port: ") +
-                         std::strerror(error)};
+
+    void close() {
+        error_code ignored;
+        timer_.cancel();
+        socket_.close(ignored);
+    }
+
+private:
+    void onHead(error_code ec) {
+        timer_.cancel();
+        if (server_.done)
+            return finish();
+        if (timedOut_)
+            return answer(textResponse(http::status::request_timeout, "Request timed out."));
+        if (ec == http::error::header_limit || ec == http::error::buffer_overflow)
+            return answer(textResponse(http::status::request_header_fields_too_large,
+                                       "Request header too large."));
+        if (ec == http::error::end_of_stream || ec == asio::error::eof ||
+            ec == asio::error::connection_reset || ec == http::error::partial_message)
+            return finish();
+        const auto& request = parser_.get();
+        if (ec || (request.version() != 10 && request.version() != 11))
+            return answer(textResponse(http::status::bad_request, "Bad request."));
+        if (const auto fullUrl = request.find("Full-Url"); fullUrl != request.end()) {
+            const std::string url(fullUrl->value());
+            answer(textResponse(http::status::ok, "You can close this page."));
+            server_.complete(url, this);
+            return;
+        }
+        const auto host = request.find(http::field::host);
+        const std::string_view hostValue =
+            host == request.end() ? std::string_view() : std::string_view(host->value());
+        answer(makeResponse(http::status::ok, "text/html; charset=utf-8",
+                            oauthReturnPage(hostValue, server_.port)));
+    }
+
+    void answer(http::response<http::string_body> response) {
+        response_ = std::move(response);
+        http::async_write(socket_, response_,
+                          [self = shared_from_this()](error_code ec, std::size_t) {
+                              if (ec)
+                                  return self->finish();
+                              error_code ignored;
+                              self->socket_.shutdown(tcp::socket::shutdown_send, ignored);
+                              self->timer_.expires_after(kDrainTime);
+                              self->timer_.async_wait([self](error_code timerError) {
+                                  if (!timerError)
+                                      self->finish();
+                              });
+                              self->drain();
+                          });
+    }
+
+    void drain() {
+        socket_.async_read_some(asio::buffer(scratch_),
+                                [self = shared_from_this()](error_code ec, std::size_t n) {
+                                    self->drained_ += n;
+                                    if (ec || self->drained_ >= kDrainBytes)
+                                        return self->finish();
+                                    self->drain();
+                                });
+    }
+
+    void finish() {
+        if (finished_)
+            return;
+        finished_ = true;
+        close();
+        server_.ended(shared_from_this());
+    }
+
+    OAuthListener::Server& server_;
+    tcp::socket socket_;
+    asio::steady_timer timer_;
+    boost::beast::flat_buffer buffer_;
+    http::request_parser<http::empty_body> parser_;
+    http::response<http::string_body> response_;
+    std::array<char, 4096> scratch_{};
+    std::size_t drained_ = 0;
+    bool timedOut_ = false;
+    bool finished_ = false;
+};
+
+} // namespace listener_detail
+
+void OAuthListener::Server::accept() {
+    if (done || accepting || connections.size() >= limits.maxConnections)
+        return;
+    accepting = true;
+    acceptor.async_accept([this](error_code ec, tcp::socket socket) {
+        accepting = false;
+        if (done)
+            return;
+        if (!ec) {
+            auto connection = std::make_shared<Connection>(*this, std::move(socket));
+            connections.insert(connection);
+            connection->start();
+        }
+        accept();
+    });
 }
 
-OAuthListener::OAuthListener(UniqueFd socket, int port, Callback callback, ListenerLimits limits)
-    : socket_(std::move(socket)), port_(port), callback_(std::move(callback)), limits_(limits) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
-        wakeRead_.reset(fds[0]);
-        wakeWrite_.reset(fds[1]);
+void OAuthListener::Server::ended(const std::shared_ptr<Connection>& connection) {
+    connections.erase(connection);
+    accept();
+}
+
+void OAuthListener::Server::complete(const std::string& fullUrl, const Connection* from) {
+    if (done)
+        return;
+    done = true;
+    error_code ignored;
+    acceptor.close(ignored);
+    const auto open = connections;
+    for (const auto& connection : open) {
+        if (connection.get() != from)
+            connection->close();
     }
-    thread_ = std::thread([this] { run(); });
+    const Result<ParsedUrl> parsed = parseUrl(fullUrl);
+    if (parsed)
+        callback("oauth://url", Json(fullUrl));
+    else
+        callback("oauth://invalid-url", Json(parsed.error()));
+}
+
+void OAuthListener::Server::shutdown() {
+    done = true;
+    error_code ignored;
+    acceptor.close(ignored);
+    const auto open = connections;
+    for (const auto& connection : open)
+        connection->close();
+}
+
+Result<std::unique_ptr<OAuthListener>>
+OAuthListener::start(std::span<const int> ports, Callback callback, ListenerLimits limits) {
+    if (ports.empty())
+        return fail("no port given for the loopback listener");
+    auto server = std::make_unique<Server>();
+    error_code ec = asio::error::invalid_argument;
+    for (const int port : ports) {
+        if (port <= 0 || port > 65535)
+            continue;
+        error_code ignored;
+        server->acceptor.close(ignored);
+        const tcp::endpoint endpoint(asio::ip::address_v4::loopback(),
+                                     static_cast<unsigned short>(port));
+        server->acceptor.open(endpoint.protocol(), ec);
+        if (!ec)
+            server->acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+        if (!ec)
+            server->acceptor.bind(endpoint, ec);
+        if (!ec)
+            server->acceptor.listen(8, ec);
+        if (!ec) {
+            server->port = port;
+            server->callback = std::move(callback);
+            server->limits = limits;
+            return std::unique_ptr<OAuthListener>(new OAuthListener(std::move(server), port));
+        }
+    }
+    return fail("could not bind the loopback listener to any given port: " + ec.message());
+}
+
+OAuthListener::OAuthListener(std::unique_ptr<Server> server, int port)
+    : server_(std::move(server)), port_(port) {
+    server_->accept();
+    thread_ = std::thread([server = server_.get()] {
+        server->io.run();
+        error_code ignored;
+        server->acceptor.close(ignored);
+        server->finished = true;
+    });
 }
 
 OAuthListener::~OAuthListener() {
     stop();
 }
 
+bool OAuthListener::finished() const {
+    return server_->finished.load();
+}
+
 void OAuthListener::stop() {
-    if (wakeWrite_) {
-        const char byte = 1;
-        [[maybe_unused]] const auto n = ::write(wakeWrite_.get(), &byte, 1);
-    }
-    if (thread_.joinable())
-        thread_.join();
-}
-
-bool OAuthListener::waitReadable(int fd, Clock::time_point deadline, bool& woken) {
-    while (true) {
-        int timeout = -1;
-        if (deadline != Clock::time_point::max()) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0)
-                return false;
-            timeout = static_cast<int>(left.count());
-        }
-        pollfd fds[2] = {{fd, POLLIN, 0}, {wakeRead_.get(), POLLIN, 0}};
-        const int n = ::poll(fds, 2, timeout);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        if (fds[1].revents) {
-            woken = true;
-            return false;
-        }
-        return true;
-    }
-}
-
-void OAuthListener::run() {
-    while (true) {
-        bool woken = false;
-        if (!waitReadable(socket_.get(), Clock::time_point::max(), woken))
-            break;
-        UniqueFd connection(::accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC));
-        if (!connection)
-            continue;
-        std::string fullUrl;
-        const int fd = connection.get();
-        const Outcome outcome = serve(fd, fullUrl);
-        if (outcome == Outcome::Stop)
-            break;
-        if (outcome == Outcome::Next) {
-            answerAndClose(std::move(connection), {});
-            continue;
-        }
-        answerAndClose(std::move(connection), textResponse("200 OK", "You can close this page."));
-        socket_.reset();
-        const UrlParseResult parsed = parseUrl(fullUrl);
-        if (parsed.url)
-            callback_("oauth://url", Json(fullUrl));
-        else
-            callback_("oauth://invalid-url", Json(parsed.error));
-        break;
-    }
-    socket_.reset();
-    finished_ = true;
-}
-
-OAuthListener::Outcome OAuthListener::serve(int connection, std::string& fullUrl) {
-    const auto deadline = Clock::now() + limits_.readTimeout;
-    const std::size_t limit = limits_.maxHeadBytes;
-    std::string buffer;
-    std::size_t headEnd = std::string::npos;
-    while (headEnd == std::string::npos) {
-        if (buffer.size() >= limit) {
-            sendAll(connection, textResponse("431 Request Header Fields Too Large",
-                                             "Request header too large."));
-            return Outcome::Next;
-        }
-        bool woken = false;
-        if (!waitReadable(connection, deadline, woken)) {
-            if (woken)
-                return Outcome::Stop;
-            sendAll(connection, textResponse("408 Request Timeout", "Request timed out."));
-            return Outcome::Next;
-        }
-        char chunk[4096];
-        const std::size_t want = std::min(sizeof chunk, limit - buffer.size());
-        const ssize_t n = ::recv(connection, chunk, want, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return Outcome::Next;
-        const std::size_t searchFrom = buffer.size() < 3 ? 0 : buffer.size() - 3;
-        buffer.append(chunk, static_cast<std::size_t>(n));
-        headEnd = buffer.find("\r\n\r\n", searchFrom);
-    }
-    const auto head = parseRequestHead(std::string_view(buffer).substr(0, headEnd));
-    if (!head) {
-        sendAll(connection, textResponse("400 Bad Request", "Bad request."));
-        return Outcome::Next;
-    }
-    if (const std::string* value = head->header("Full-Url")) {
-        fullUrl = *value;
-        return Outcome::Callback;
-    }
-    const std::string* host = head->header("Host");
-    sendAll(connection, response("200 OK", "text/html; charset=utf-8",
-                                 oauthReturnPage(host ? *host : "", port_)));
-    return Outcome::Next;
+    if (!thread_.joinable())
+        return;
+    asio::post(server_->io, [server = server_.get()] { server->shutdown(); });
+    thread_.join();
+    server_->finished = true;
 }
 
 } // namespace zandel

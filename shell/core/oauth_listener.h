@@ -1,69 +1,58 @@
 // The loopback HTTP listener that receives the OAuth redirect from the
-// system browser. It binds 127.0.0.1 only, serves one connection at a time
-// on its own thread and ends after the first request that carries the
-// header `Full-Url`.
+// system browser. It binds 127.0.0.1 only, runs on its own thread, reads
+// the connections it accepts side by side (so an idle connection the
+// browser opened on speculation delays nothing) and ends after the first
+// request that carries the header `Full-Url`.
 #pragma once
 
-#include "json.h"
-#include "unique_fd.h"
+#include "event_callback.h"
+#include "result.h"
 
-#include <atomic>
 #include <chrono>
-#include <functional>
+#include <cstddef>
 #include <memory>
 #include <span>
-#include <string>
 #include <thread>
 
 namespace zandel {
 
 struct ListenerLimits {
-    // A client that has not sent a complete request head by then is dropped,
-    // so a silent or slow client cannot hold the listener.
+    // A client that has not sent a complete request head by then is answered
+    // 408 and dropped, so a silent or slow client cannot hold a slot.
     std::chrono::milliseconds readTimeout{5000};
     // Larger request heads are answered 431 and closed.
     std::size_t maxHeadBytes = 16 * 1024;
+    // Connections read at the same time; more wait in the accept queue.
+    std::size_t maxConnections = 16;
 };
 
 class OAuthListener {
 public:
-    // Runs on the listener's thread with "oauth://url" and the address, or
+    // Called on the listener's thread with "oauth://url" and the address, or
     // "oauth://invalid-url" and the parse error.
-    using Callback = std::function<void(const std::string& event, const Json& payload)>;
-
-    struct StartResult {
-        std::unique_ptr<OAuthListener> listener;
-        std::string error;
-    };
+    using Callback = EventCallback;
 
     // Binds the first port of `ports` that is free on 127.0.0.1.
-    static StartResult start(std::span<const int> ports, Callback callback,
-                             ListenerLimits limits = {});
+    static Result<std::unique_ptr<OAuthListener>>
+    start(std::span<const int> ports, Callback callback, ListenerLimits limits = {});
 
-    OAuthListener(UniqueFd socket, int port, Callback callback, ListenerLimits limits);
     OAuthListener(const OAuthListener&) = delete;
     OAuthListener& operator=(const OAuthListener&) = delete;
     ~OAuthListener();
 
     int port() const { return port_; }
-    bool finished() const { return finished_.load(); }
+    bool finished() const;
     // Ends the listener without an event and waits for its thread.
     void stop();
 
+    // The sockets and the event loop, defined in the .cpp.
+    struct Server;
+
 private:
-    enum class Outcome { Next, Callback, Stop };
+    OAuthListener(std::unique_ptr<Server> server, int port);
 
-    void run();
-    Outcome serve(int connection, std::string& fullUrl);
-    bool waitReadable(int fd, std::chrono::steady_clock::time_point deadline, bool& woken);
-
-    UniqueFd socket_;
-    UniqueFd wakeRead_;
-    UniqueFd wakeWrite_;
+    std::unique_ptr<Server> server_;
     int port_;
-    Callback callback_;
-    ListenerLimits limits_;
-    std::atomic<bool> finished_{false};
     std::thread thread_;
 };
 

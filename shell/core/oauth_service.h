@@ -2,34 +2,30 @@
 // redirect; their events go out through the emitter.
 #pragma once
 
+#include "event_callback.h"
 #include "host_service.h"
 #include "oauth_listener.h"
 
-#include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace zandel {
 
-// Called on a listener's thread; must hand the event to the main thread.
-using EventEmitter = std::function<void(const std::string& event, const Json& payload)>;
-
 class OAuthService : public HostService {
 public:
-    explicit OAuthService(EventEmitter emitter, ListenerLimits limits = {})
+    // `emitter` is called on a listener's thread; it must hand the event
+    // to the main thread.
+    explicit OAuthService(EventCallback emitter, ListenerLimits limits = {})
         : emitter_(std::move(emitter)), limits_(limits) {}
 
-    std::string_view plugin() const override { return "oauth"; }
-    bool implements(std::string_view command) const override {
-        return command == "start" || command == "cancel";
-    }
-    CommandResult handle(std::string_view command, const Json& args) override;
+    void registerCommands(CommandRegistry& registry) override;
 
 private:
-    CommandResult start(const Json& args);
-    CommandResult cancel(const Json& args);
+    CommandResult start(const std::vector<int>& ports);
+    CommandResult cancel(int port);
 
-    EventEmitter emitter_;
+    EventCallback emitter_;
     ListenerLimits limits_;
     std::map<int, std::unique_ptr<OAuthListener>> listeners_;
 };

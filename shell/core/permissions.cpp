@@ -99,11 +99,7 @@ constexpr std::array<std::string_view, 26> kWindow = {
     "plugin:window|is_always_on_top",   "plugin:window|internal_toggle_maximize",
 };
 
-constexpr std::array<std::string_view, 1> kShellOpen = {"plugin:shell|open"};
-constexpr std::array<std::string_view, 1> kOAuthStart = {"plugin:oauth|start"};
-constexpr std::array<std::string_view, 1> kOAuthCancel = {"plugin:oauth|cancel"};
-
-const std::array<PermissionSetDef, 12> kSets = {{
+const std::array<PermissionSetDef, 9> kDefaults = {{
     {"core:app:default", kApp},
     {"core:event:default", kEvent},
     {"core:image:default", kImage},
@@ -113,27 +109,40 @@ const std::array<PermissionSetDef, 12> kSets = {{
     {"core:tray:default", kTray},
     {"core:webview:default", kWebview},
     {"core:window:default", kWindow},
-    {"shell:allow-open", kShellOpen},
-    {"oauth:allow-start", kOAuthStart},
-    {"oauth:allow-cancel", kOAuthCancel},
 }};
 
-} // namespace
-
-std::span<const PermissionSetDef> knownPermissionSets() {
-    return kSets;
-}
-
-const PermissionSetDef* findPermissionSet(std::string_view name) {
-    for (const auto& set : kSets) {
+const PermissionSetDef* findDefaultSet(std::string_view name) {
+    for (const auto& set : kDefaults) {
         if (set.name == name)
             return &set;
     }
     return nullptr;
 }
 
-bool isKnownCommand(std::string_view command) {
-    for (const auto& set : kSets) {
+} // namespace
+
+std::span<const PermissionSetDef> coreDefaultSets() {
+    return kDefaults;
+}
+
+std::string permissionFor(std::string_view command) {
+    constexpr std::string_view prefix = "plugin:";
+    const auto bar = command.find('|');
+    if (!command.starts_with(prefix) || bar == std::string_view::npos || bar == prefix.size() ||
+        bar + 1 == command.size())
+        return "";
+    std::string name(command.substr(bar + 1));
+    for (char& c : name) {
+        if (c == '_')
+            c = '-';
+    }
+    return std::string(command.substr(prefix.size(), bar - prefix.size())) + ":allow-" + name;
+}
+
+bool isKnownCommand(std::string_view command, const CommandRegistry& registered) {
+    if (registered.contains(command))
+        return true;
+    for (const auto& set : kDefaults) {
         for (const auto known : set.commands) {
             if (known == command)
                 return true;
@@ -142,16 +151,23 @@ bool isKnownCommand(std::string_view command) {
     return false;
 }
 
-WindowPermissions::WindowPermissions(std::string windowLabel, std::span<const std::string> setNames)
+WindowPermissions::WindowPermissions(std::string windowLabel, std::span<const std::string> grants,
+                                     const CommandRegistry& registered)
     : label_(std::move(windowLabel)) {
-    for (const auto& name : setNames) {
-        const auto* set = findPermissionSet(name);
-        if (!set) {
-            valid_ = false;
+    for (const auto& grant : grants) {
+        if (const auto* set = findDefaultSet(grant)) {
+            for (const auto command : set->commands)
+                commands_.emplace(command);
             continue;
         }
-        for (const auto command : set->commands)
-            commands_.emplace(command);
+        bool found = false;
+        for (const auto& command : registered.names()) {
+            if (permissionFor(command) == grant) {
+                commands_.insert(command);
+                found = true;
+            }
+        }
+        valid_ = valid_ && found;
     }
 }
 

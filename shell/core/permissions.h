@@ -1,6 +1,10 @@
-// Command permissions: named sets of bridge commands, and the commands a
-// window has been granted.
+// Command permissions. The framework's default sets are fixed tables (their
+// commands are granted but answer "not implemented"); every registered
+// plugin command "plugin:NAME|command" has the permission "NAME:allow-command"
+// (underscores become hyphens). A window is granted a list of these names.
 #pragma once
+
+#include "commands.h"
 
 #include <set>
 #include <span>
@@ -15,20 +19,21 @@ struct PermissionSetDef {
     std::span<const std::string_view> commands;
 };
 
-// Every permission set the host knows, the core defaults first.
-std::span<const PermissionSetDef> knownPermissionSets();
+// The framework's nine default sets, in their usual order.
+std::span<const PermissionSetDef> coreDefaultSets();
 
-// The definition of a named set, or nullptr.
-const PermissionSetDef* findPermissionSet(std::string_view name);
+// "plugin:shell|open" -> "shell:allow-open"; "" for other names.
+std::string permissionFor(std::string_view command);
 
-// True when some known set contains the command.
-bool isKnownCommand(std::string_view command);
+// True when a default set contains the command or it is registered.
+bool isKnownCommand(std::string_view command, const CommandRegistry& registered);
 
 class WindowPermissions {
 public:
     WindowPermissions() = default;
-    // Unknown set names are ignored; grantedSetsAreValid() reports them.
-    WindowPermissions(std::string windowLabel, std::span<const std::string> setNames);
+    // Unknown names are ignored; grantedSetsAreValid() reports them.
+    WindowPermissions(std::string windowLabel, std::span<const std::string> grants,
+                      const CommandRegistry& registered);
 
     const std::string& windowLabel() const { return label_; }
     bool allows(std::string_view command) const;

@@ -5,23 +5,29 @@
 
 namespace zandel {
 
-CommandResult ShellService::handle(std::string_view command, const Json& args) {
-    if (command != "open")
-        return CommandResult::failure("not implemented");
+namespace {
+
+Result<std::string> decodeOpen(const Json& args) {
     const std::string* path = stringMember(args, "path");
     if (!path)
-        return CommandResult::failure("invalid args for shell open: `path` must be a string");
-    return open(*path);
+        return fail("invalid args for shell open: `path` must be a string");
+    return *path;
+}
+
+} // namespace
+
+void ShellService::registerCommands(CommandRegistry& registry) {
+    registry.add<std::string>("plugin:shell|open", decodeOpen,
+                              [this](const std::string& path) { return open(path); });
 }
 
 CommandResult ShellService::open(const std::string& url) {
     const auto address = openableUrl(url);
     if (!address)
-        return CommandResult::failure(
-            "refused to open URL: not a web, mail or phone address, or not a valid URL");
-    if (auto error = launcher_(*address))
-        return CommandResult::failure("failed to open URL: " + *error);
-    return CommandResult::success();
+        return fail("refused to open URL: not a web, mail or phone address, or not a valid URL");
+    if (const Status launched = launcher_(*address); !launched)
+        return fail("failed to open URL: " + launched.error());
+    return Json();
 }
 
 } // namespace zandel

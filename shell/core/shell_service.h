@@ -5,23 +5,20 @@
 #include "host_service.h"
 
 #include <functional>
-#include <optional>
 #include <string>
 
 namespace zandel {
 
-// Opens a URI with the desktop's default handler; returns an error text on failure.
-using UriLauncher = std::function<std::optional<std::string>(const std::string& uri)>;
+// Opens a URI with the desktop's default handler.
+using UriLauncher = std::function<Status(const std::string& uri)>;
 
 class ShellService : public HostService {
 public:
     explicit ShellService(UriLauncher launcher) : launcher_(std::move(launcher)) {}
 
-    std::string_view plugin() const override { return "shell"; }
-    bool implements(std::string_view command) const override { return command == "open"; }
-    CommandResult handle(std::string_view command, const Json& args) override;
+    void registerCommands(CommandRegistry& registry) override;
 
-    // Opens `url` when the URL rule allows it; used for links too.
+    // Opens the normalized form of `url` when the URL rule allows it.
     CommandResult open(const std::string& url);
 
 private:

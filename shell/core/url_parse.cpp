@@ -1,91 +1,36 @@
 #include "url_parse.h"
 
-#include <cctype>
+#include <boost/url/parse.hpp>
 
 namespace zandel {
 
-namespace {
-
-UrlParseResult fail(std::string message) {
-    return {std::nullopt, std::move(message)};
-}
-
-bool isSchemeChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-}
-
-} // namespace
-
-UrlParseResult parseUrl(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F)
-            return fail("invalid character in URL");
+Result<ParsedUrl> parseUrl(std::string_view text) {
+    const auto parsed = boost::urls::parse_uri(text);
+    if (!parsed)
+        return fail("invalid URL: " + parsed.error().message());
+    const boost::urls::url_view& url = *parsed;
+    if (!url.has_authority())
+        return fail("invalid URL: expected \"://\" after the scheme");
+    if (url.encoded_host().empty())
+        return fail("invalid URL: empty host");
+    // After an authority the path is empty or begins with "/"; Boost.URL
+    // 1.81 lets "host:port/" through as an empty port and a path "port/".
+    if (!url.encoded_path().empty() && !url.encoded_path().starts_with('/'))
+        return fail("invalid URL: invalid port number");
+    ParsedUrl out;
+    for (const char c : url.scheme())
+        out.scheme += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    out.host = std::string(url.encoded_host());
+    if (url.has_port() && !url.port().empty()) {
+        if (url.port().size() > 5 || std::stoi(std::string(url.port())) > 65535)
+            return fail("invalid URL: invalid port number");
+        out.port = static_cast<int>(url.port_number());
     }
-    const auto colon = text.find(':');
-    if (colon == std::string_view::npos || colon == 0)
-        return fail("relative URL without a base");
-    if (!std::isalpha(static_cast<unsigned char>(text[0])))
-        return fail("invalid scheme");
-    for (const char c : text.substr(0, colon)) {
-        if (!isSchemeChar(c))
-            return fail("invalid scheme");
-    }
-    if (text.substr(colon, 3) != "://")
-        return fail("expected \"://\" after the scheme");
-
-    ParsedUrl url;
-    for (const char c : text.substr(0, colon))
-        url.scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-
-    const auto afterScheme = text.substr(colon + 3);
-    const auto authorityEnd = afterScheme.find_first_of("/?#");
-    auto authority = afterScheme.substr(0, authorityEnd);
-    url.rest = authorityEnd == std::string_view::npos ? "" : afterScheme.substr(authorityEnd);
-
-    if (const auto at = authority.rfind('@'); at != std::string_view::npos)
-        authority.remove_prefix(at + 1);
-
-    std::string_view host = authority;
-    std::string_view port;
-    if (authority.starts_with('[')) {
-        const auto close = authority.find(']');
-        if (close == std::string_view::npos)
-            return fail("invalid IPv6 address");
-        host = authority.substr(0, close + 1);
-        const auto after = authority.substr(close + 1);
-        if (!after.empty()) {
-            if (after[0] != ':')
-                return fail("invalid IPv6 address");
-            port = after.substr(1);
-        }
-    } else if (const auto c = authority.rfind(':'); c != std::string_view::npos) {
-        host = authority.substr(0, c);
-        port = authority.substr(c + 1);
-    }
-    if (host.empty())
-        return fail("empty host");
-    for (const char c : host) {
-        if (c == '<' || c == '>' || c == '"' || c == '\\' || c == '^' || c == '|' || c == '%')
-            return fail("invalid domain character");
-    }
-    url.host = std::string(host);
-
-    if (authority.size() != host.size()) {
-        if (!port.empty()) {
-            if (port.size() > 5)
-                return fail("invalid port number");
-            int value = 0;
-            for (const char c : port) {
-                if (!std::isdigit(static_cast<unsigned char>(c)))
-                    return fail("invalid port number");
-                value = value * 10 + (c - '0');
-            }
-            if (value > 65535)
-                return fail("invalid port number");
-            url.port = value;
-        }
-    }
-    return {std::move(url), ""};
+    const std::string_view whole = url.buffer();
+    const auto authorityEnd = whole.find_first_of("/?#", whole.find("//") + 2);
+    out.rest =
+        authorityEnd == std::string_view::npos ? "" : std::string(whole.substr(authorityEnd));
+    return out;
 }
 
 } // namespace zandel

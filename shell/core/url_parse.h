@@ -1,6 +1,8 @@
-// A small parser for absolute URLs of the form scheme://authority[path...],
-// used to check the address the loopback listener receives.
+// Checks the address the loopback listener receives: an absolute URL with
+// a host, of the form scheme://authority[path...].
 #pragma once
+
+#include "result.h"
 
 #include <optional>
 #include <string>
@@ -10,16 +12,12 @@ namespace zandel {
 
 struct ParsedUrl {
     std::string scheme; // lower-cased
-    std::string host;
+    std::string host;   // as written; IPv6 addresses keep their brackets
     std::optional<int> port;
     std::string rest; // path, query and fragment as given
 };
 
-struct UrlParseResult {
-    std::optional<ParsedUrl> url;
-    std::string error; // set when url is empty
-};
-
-UrlParseResult parseUrl(std::string_view text);
+// The error text says why the address is refused.
+Result<ParsedUrl> parseUrl(std::string_view text);
 
 } // namespace zandel

@@ -41,6 +41,11 @@ std::optional<std::string> openableUrl(std::string_view url) {
     const auto parsed = boost::urls::parse_uri(url);
     if (!parsed)
         return std::nullopt;
+    // After an authority the path is empty or begins with "/" (Boost.URL 1.81
+    // lets "host:port/" through as an empty port and a path "port/").
+    if (parsed->has_authority() && !parsed->encoded_path().empty() &&
+        !parsed->encoded_path().starts_with('/'))
+        return std::nullopt;
     // The grammar takes any run of digits as a port; a real one fits 16 bits.
     if (parsed->has_port() && (parsed->port().size() > 5 || std::stoul(parsed->port()) > 65535))
         return std::nullopt;

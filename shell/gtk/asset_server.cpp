@@ -17,23 +17,20 @@ void answerText(SoupServerMessage* message, guint status, const char* text) {
 
 } // namespace
 
-std::unique_ptr<AssetServer> AssetServer::start(const AssetStore& store, std::string appHost,
-                                                std::string& error) {
+Result<std::unique_ptr<AssetServer>> AssetServer::start(const AssetStore& store,
+                                                        std::string appHost) {
     auto server = std::make_unique<AssetServer>(store, std::move(appHost));
     GError* raw = nullptr;
     if (!soup_server_listen_local(server->server_.get(), 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &raw)) {
         GErrorPtr failure(raw);
-        error = std::string("asset server: ") + failure->message;
-        return nullptr;
+        return fail(std::string("asset server: ") + failure->message);
     }
     GSList* uris = soup_server_get_uris(server->server_.get());
     if (uris)
         server->port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
     g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-    if (server->port_ <= 0) {
-        error = "asset server: no listening port";
-        return nullptr;
-    }
+    if (server->port_ <= 0)
+        return fail("asset server: no listening port");
     return server;
 }
 

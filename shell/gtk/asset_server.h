@@ -5,6 +5,7 @@
 
 #include "asset_store.h"
 #include "gobject_ptr.h"
+#include "result.h"
 
 #include <libsoup/soup.h>
 #include <memory>
@@ -14,9 +15,7 @@ namespace zandel::gtk {
 
 class AssetServer {
 public:
-    // nullptr and `error` set when the server cannot listen.
-    static std::unique_ptr<AssetServer> start(const AssetStore& store, std::string appHost,
-                                              std::string& error);
+    static Result<std::unique_ptr<AssetServer>> start(const AssetStore& store, std::string appHost);
     AssetServer(const AssetStore& store, std::string appHost);
 
     int port() const { return port_; }

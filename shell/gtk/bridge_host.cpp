@@ -29,7 +29,7 @@ void freePending(gpointer data) {
 
 } // namespace
 
-EventEmitter BridgeHost::emitter() {
+EventCallback BridgeHost::emitter() {
     return [this](const std::string& event, const Json& payload) {
         // Ownership passes to the main loop, which frees it in freePending.
         auto pending = std::make_unique<PendingEvent>(PendingEvent{this, event, payload});
@@ -38,7 +38,7 @@ EventEmitter BridgeHost::emitter() {
     };
 }
 
-EventSink BridgeHost::sink() {
+EventCallback BridgeHost::sink() {
     return [this](const std::string& event, const Json& payload) { sendToPage(event, payload); };
 }
 
@@ -79,11 +79,8 @@ void BridgeHost::install(WebKitUserContentManager* manager, const AppConfig& con
 
     // In an isolated world of the top frame: the only holder of the message
     // handler, which checks the frame and its origin for every request.
-    Json::Array origins;
-    for (const auto& origin : appOrigins(config))
-        origins.emplace_back(origin);
     const std::string relaySource =
-        std::string(bridgeRelayScript()) + "(" + Json(std::move(origins)).dump() + ");";
+        std::string(bridgeRelayScript()) + "(" + toJsonText(Json(appOrigins(config))) + ");";
     WebKitUserScript* relayScript = webkit_user_script_new_for_world(
         relaySource.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, allowList.data(), nullptr);
@@ -117,18 +114,18 @@ void BridgeHost::answer(JSCValue* value, WebKitScriptMessageReply* reply) {
     }
     // The relay posts the request as JSON text.
     GCharPtr text(jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr);
-    const auto message = text ? Json::parse(text.get()) : std::nullopt;
+    const auto message = text ? parseJson(text.get()) : std::nullopt;
     if (!message) {
         webkit_script_message_reply_return_error_message(reply,
                                                          "invalid message: not a JSON object");
         return;
     }
     const CommandResult result = bridge_->handleMessage(*message);
-    if (!result.ok) {
-        webkit_script_message_reply_return_error_message(reply, result.error.c_str());
+    if (!result) {
+        webkit_script_message_reply_return_error_message(reply, result.error().c_str());
         return;
     }
-    const std::string json = result.value.dump();
+    const std::string json = toJsonText(*result);
     GObjectPtr<JSCValue> answer(
         jsc_value_new_from_json(jsc_value_get_context(value), json.c_str()));
     webkit_script_message_reply_return_value(reply, answer.get());
@@ -138,7 +135,7 @@ void BridgeHost::sendToPage(const std::string& event, const Json& payload) {
     const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
     if (uri && config_ && isAppUri(uri, *config_)) {
         const std::string script = "window.__ZANDEL_HOST__&&window.__ZANDEL_HOST__.__emit(" +
-                                   Json(event).dump() + "," + payload.dump() + ");";
+                                   toJsonText(Json(event)) + "," + toJsonText(payload) + ");";
         webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr,
                                             nullptr, nullptr);
     }

@@ -5,7 +5,7 @@
 
 #include "app_config.h"
 #include "bridge.h"
-#include "oauth_service.h"
+#include "event_callback.h"
 
 #include <webkit2/webkit2.h>
 
@@ -19,9 +19,9 @@ public:
 
     // Thread-safe: hands the event to the main loop, where the attach()ed
     // bridge emits it (to the page, if the page listens to it).
-    EventEmitter emitter();
-    // The bridge's event sink.
-    EventSink sink();
+    EventCallback emitter();
+    // The bridge's event sink (main thread).
+    EventCallback sink();
 
     // Adds the page scripts and the message handler to `manager`; only the
     // top frame of a page on an app origin gets them.

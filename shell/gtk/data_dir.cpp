@@ -9,13 +9,11 @@
 
 namespace zandel::gtk {
 
-std::string ensureDataDirectory(const std::string& identifier, std::string& error) {
+Result<std::string> ensureDataDirectory(const std::string& identifier) {
     GCharPtr path(g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr));
-    if (g_mkdir_with_parents(path.get(), 0700) != 0 || g_chmod(path.get(), 0700) != 0) {
-        error = std::string("cannot create ") + path.get() + ": " + std::strerror(errno);
-        return "";
-    }
-    return path.get();
+    if (g_mkdir_with_parents(path.get(), 0700) != 0 || g_chmod(path.get(), 0700) != 0)
+        return fail(std::string("cannot create ") + path.get() + ": " + std::strerror(errno));
+    return std::string(path.get());
 }
 
 } // namespace zandel::gtk

@@ -66,23 +66,23 @@ Json describeFile(const std::string& path, gsize& budget) {
         g_content_type_guess(path.c_str(), reinterpret_cast<const guchar*>(raw), size, nullptr));
     GCharPtr mime(g_content_type_get_mime_type(guessed.get()));
     GCharPtr data(g_base64_encode(reinterpret_cast<const guchar*>(raw), size));
-    return Json(Json::Object{{"name", Json(std::string(name.get()))},
-                             {"type", Json(std::string(mime ? mime.get() : ""))},
-                             {"data", Json(std::string(data.get()))}});
+    return Json{{"name", std::string(name.get())},
+                {"type", std::string(mime ? mime.get() : "")},
+                {"data", std::string(data.get())}};
 }
 
 void deliverFiles(WebKitWebView* view, const std::vector<std::string>& paths, int x, int y) {
-    Json::Array files;
+    Json files = Json::array();
     gsize budget = kMaxDropBytes;
     for (const auto& path : paths) {
         Json file = describeFile(path, budget);
-        if (!file.isNull())
+        if (!file.is_null())
             files.push_back(std::move(file));
     }
     if (files.empty())
         return;
-    const std::string script = std::string(kDeliverScript) + "(" + Json(std::move(files)).dump() +
-                               "," + std::to_string(x) + "," + std::to_string(y) + ");";
+    const std::string script = std::string(kDeliverScript) + "(" + toJsonText(files) + "," +
+                               std::to_string(x) + "," + std::to_string(y) + ");";
     webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr,
                                         nullptr, nullptr);
 }

@@ -37,62 +37,78 @@ void onViewClose(WebKitWebView*, gpointer window) {
 
 } // namespace
 
-std::unique_ptr<MainWindow> MainWindow::create(const AppConfig& config, const WebViewSetup& setup,
-                                               BridgeHost& bridgeHost, std::string& error) {
+Result<std::unique_ptr<MainWindow>>
+MainWindow::create(const AppConfig& config, const WebViewSetup& setup, BridgeHost& bridgeHost) {
     auto main = std::make_unique<MainWindow>();
+    main->createWebContext(setup);
+    main->contentManager_.reset(webkit_user_content_manager_new());
+    bridgeHost.install(main->contentManager_.get(), config);
+    if (const Status made = main->createWebView(setup.automation); !made)
+        return fail(made.error());
+    if (const Status made = main->createWindow(config); !made)
+        return fail(made.error());
+    main->connectSignals(config, setup.automation);
+    return main;
+}
+
+// Pages' data under the data directory; cookies persist in SQLite.
+void MainWindow::createWebContext(const WebViewSetup& setup) {
     const std::string cache = setup.dataDirectory + "/cache";
-    main->dataManager_.reset(
+    dataManager_.reset(
         webkit_website_data_manager_new("base-data-directory", setup.dataDirectory.c_str(),
                                         "base-cache-directory", cache.c_str(), nullptr));
     // The dev build has no asset server: the dev server is reached directly.
     if (setup.assetServerPort > 0)
-        routeHttpThroughAssetServer(main->dataManager_.get(), setup.assetServerPort);
-
-    main->context_.reset(
-        webkit_web_context_new_with_website_data_manager(main->dataManager_.get()));
+        routeHttpThroughAssetServer(dataManager_.get(), setup.assetServerPort);
+    context_.reset(webkit_web_context_new_with_website_data_manager(dataManager_.get()));
     const std::string cookies = setup.dataDirectory + "/cookies.sqlite";
     webkit_cookie_manager_set_persistent_storage(
-        webkit_website_data_manager_get_cookie_manager(main->dataManager_.get()), cookies.c_str(),
+        webkit_website_data_manager_get_cookie_manager(dataManager_.get()), cookies.c_str(),
         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+}
 
-    main->contentManager_.reset(webkit_user_content_manager_new());
-    bridgeHost.install(main->contentManager_.get(), config);
+Status MainWindow::createWebView(bool automation) {
+    GObjectPtr<WebKitSettings> settings(makeSettings(automation));
+    GtkWidget* view = GTK_WIDGET(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
+                     contentManager_.get(), "settings", settings.get(),
+                     "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
+    if (!view)
+        return fail("cannot create the web view");
+    // Held until the window takes it.
+    view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(view));
+    return Done{};
+}
 
-    GObjectPtr<WebKitSettings> settings(makeSettings(setup.automation));
-    GtkWidget* view = GTK_WIDGET(g_object_new(
-        WEBKIT_TYPE_WEB_VIEW, "web-context", main->context_.get(), "user-content-manager",
-        main->contentManager_.get(), "settings", settings.get(), "is-controlled-by-automation",
-        setup.automation ? TRUE : FALSE, nullptr));
-    if (!view) {
-        error = "cannot create the web view";
-        return nullptr;
-    }
-    main->view_ = WEBKIT_WEB_VIEW(view);
-
+Status MainWindow::createWindow(const AppConfig& config) {
     const WindowConfig& wc = config.mainWindow;
-    main->window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    if (!main->window_) {
-        g_object_ref_sink(view);
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWidget* view = GTK_WIDGET(view_);
+    if (!window_) {
         g_object_unref(view);
-        error = "cannot create the main window";
-        return nullptr;
+        view_ = nullptr;
+        return fail("cannot create the main window");
     }
-    GtkWindow* window = GTK_WINDOW(main->window_);
+    GtkWindow* window = GTK_WINDOW(window_);
     gtk_window_set_title(window, wc.title.c_str());
     gtk_window_set_default_size(window, wc.width, wc.height);
     gtk_window_set_resizable(window, wc.resizable);
     gtk_window_set_decorated(window, wc.decorations);
     gtk_window_set_icon_name(window, config.identifier.c_str());
     gtk_container_add(GTK_CONTAINER(window), view);
+    g_object_unref(view); // the window holds it now
+    return Done{};
+}
 
-    connectNavigationRules(main->view_, config);
-    acceptFileDrops(main->view_);
-    g_signal_connect(view, "close", G_CALLBACK(onViewClose), main->window_);
-    g_signal_connect(view, "load-changed", G_CALLBACK(&MainWindow::onLoadChanged), main.get());
-    g_signal_connect(main->window_, "destroy", G_CALLBACK(&MainWindow::onDestroy), main.get());
-    if (setup.automation)
-        allowAutomation(main->context_.get(), main->view_, config);
-    return main;
+void MainWindow::connectSignals(const AppConfig& config, bool automation) {
+    GtkWidget* view = GTK_WIDGET(view_);
+    connectNavigationRules(view_, config);
+    acceptFileDrops(view_);
+    g_signal_connect(view, "close", G_CALLBACK(onViewClose), window_);
+    g_signal_connect(view, "load-changed", G_CALLBACK(&MainWindow::onLoadChanged), this);
+    g_signal_connect(window_, "destroy", G_CALLBACK(&MainWindow::onDestroy), this);
+    if (automation)
+        allowAutomation(context_.get(), view_, config);
 }
 
 MainWindow::~MainWindow() {

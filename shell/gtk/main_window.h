@@ -6,6 +6,7 @@
 #include "app_config.h"
 #include "bridge_host.h"
 #include "gobject_ptr.h"
+#include "result.h"
 
 #include <functional>
 #include <gtk/gtk.h>
@@ -23,9 +24,8 @@ struct WebViewSetup {
 
 class MainWindow {
 public:
-    // nullptr and `error` set when the window or view cannot be created.
-    static std::unique_ptr<MainWindow> create(const AppConfig& config, const WebViewSetup& setup,
-                                              BridgeHost& bridgeHost, std::string& error);
+    static Result<std::unique_ptr<MainWindow>>
+    create(const AppConfig& config, const WebViewSetup& setup, BridgeHost& bridgeHost);
     MainWindow() = default;
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -38,6 +38,12 @@ public:
     void show(const std::string& uri);
 
 private:
+    // The jobs of create(), in order.
+    void createWebContext(const WebViewSetup& setup);
+    Status createWebView(bool automation);
+    Status createWindow(const AppConfig& config);
+    void connectSignals(const AppConfig& config, bool automation);
+
     static void onDestroy(GtkWidget* window, gpointer self);
     static void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
 

@@ -46,8 +46,9 @@ void openOutside(const char* uri, const AppConfig& config) {
     const auto address = openableUrl(uri);
     if (!address)
         return;
-    if (auto error = launchDefaultForUri(*address))
-        std::fprintf(stderr, "zandel: could not open %s: %s\n", address->c_str(), error->c_str());
+    if (const Status launched = launchDefaultForUri(*address); !launched)
+        std::fprintf(stderr, "zandel: could not open %s: %s\n", address->c_str(),
+                     launched.error().c_str());
 }
 
 const char* requestUri(WebKitNavigationAction* action) {

@@ -38,25 +38,27 @@ int run(const AppContext& context, AppBuilder& builder, BridgeHost& bridgeHost,
     if (!gtk_init_check(nullptr, nullptr))
         return fail("cannot open the display");
 
-    std::string error;
-    const std::string dataDirectory = ensureDataDirectory(config.identifier, error);
-    if (dataDirectory.empty())
-        return fail(error);
+    const Result<std::string> dataDirectory = ensureDataDirectory(config.identifier);
+    if (!dataDirectory)
+        return fail(dataDirectory.error());
 
     std::unique_ptr<AssetServer> assetServer;
     if (config.devServerUrl.empty()) {
-        assetServer = AssetServer::start(context.assets, config.appHost, error);
-        if (!assetServer)
-            return fail(error);
+        auto started = AssetServer::start(context.assets, config.appHost);
+        if (!started)
+            return fail(started.error());
+        assetServer = std::move(*started);
     }
 
-    const WebViewSetup setup{dataDirectory, assetServer ? assetServer->port() : 0,
+    const WebViewSetup setup{*dataDirectory, assetServer ? assetServer->port() : 0,
                              options.automation};
-    auto window = MainWindow::create(config, setup, bridgeHost, error);
-    if (!window)
-        return fail(error);
+    auto created = MainWindow::create(config, setup, bridgeHost);
+    if (!created)
+        return fail(created.error());
+    const std::unique_ptr<MainWindow> window = std::move(*created);
 
-    Bridge bridge(context.mainWindowPermissions, builder.takeServices(), bridgeHost.sink());
+    Bridge bridge(context.mainWindowPermissions, builder.takeCommands(), builder.takeServices(),
+                  bridgeHost.sink());
     bridgeHost.attach(&bridge, window->view(), &config);
     window->onPageCommitted([&bridge] { bridge.pageReplaced(); });
     window->show(startUrl(config));

@@ -6,12 +6,12 @@
 
 namespace zandel::gtk {
 
-std::optional<std::string> launchDefaultForUri(const std::string& uri) {
+Status launchDefaultForUri(const std::string& uri) {
     GError* raw = nullptr;
     if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &raw))
-        return std::nullopt;
+        return Done{};
     GErrorPtr error(raw);
-    return std::string(error ? error->message : "unknown error");
+    return fail(error ? error->message : "unknown error");
 }
 
 } // namespace zandel::gtk

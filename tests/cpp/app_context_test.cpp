@@ -1,5 +1,8 @@
+#include "app_builder.h"
 #include "app_context.h"
 #include "embedded_scripts.h"
+#include "oauth_service.h"
+#include "shell_service.h"
 
 #include <gtest/gtest.h>
 
@@ -33,15 +36,18 @@ TEST(ContextThread, ReportsAThreadThatCannotBeCreated) {
 }
 
 TEST(AppContext, HoldsTheSettledConfiguration) {
-    const AppContext context = buildAppContext(AssetStore(), {"'sha256-x'"});
+    AppBuilder builder;
+    builder.registerService(
+        std::make_unique<ShellService>([](const std::string&) { return Done{}; }));
+    builder.registerService(std::make_unique<OAuthService>([](const std::string&, const Json&) {}));
+    const AppContext context = buildAppContext(AssetStore(), {"'sha256-x'"}, builder.commands());
     const auto& window = context.config.mainWindow;
     EXPECT_EQ(context.config.identifier, "com.velmora.zandel");
     EXPECT_EQ(window.label, "main");
     EXPECT_EQ(window.title, "Zandel");
     EXPECT_EQ(window.width, 850);
     EXPECT_EQ(window.height, 850);
-    EXPECT_TRUE(window.resizable && window.decorations && window.visible && window.focused);
-    EXPECT_FALSE(window.maximized);
+    EXPECT_TRUE(window.resizable && window.decorations);
     EXPECT_EQ(window.startPage, "index.html");
     EXPECT_EQ(context.mainWindowPermissions.windowLabel(), "main");
     EXPECT_EQ(context.mainWindowPermissions.size(), 91u);

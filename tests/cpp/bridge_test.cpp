@@ -1,3 +1,4 @@
+#include "app_builder.h"
 #include "app_config.h"
 #include "bridge.h"
 #include "oauth_service.h"
@@ -13,23 +14,43 @@
 namespace zandel {
 namespace {
 
+// The commands the program registers: the shell and OAuth services.
+CommandRegistry registeredCommands() {
+    CommandRegistry registry;
+    ShellService shell([](const std::string&) { return Done{}; });
+    OAuthService oauth([](const std::string&, const Json&) {});
+    shell.registerCommands(registry);
+    oauth.registerCommands(registry);
+    return registry;
+}
+
+TEST(Permissions, PluginPermissionsAreDerivedFromCommandNames) {
+    EXPECT_EQ(permissionFor("plugin:shell|open"), "shell:allow-open");
+    EXPECT_EQ(permissionFor("plugin:oauth|start"), "oauth:allow-start");
+    EXPECT_EQ(permissionFor("plugin:window|is_always_on_top"), "window:allow-is-always-on-top");
+    for (const char* malformed : {"shell|open", "plugin:|open", "plugin:shell|", "plugin:shell"})
+        EXPECT_EQ(permissionFor(malformed), "") << malformed;
+}
+
 TEST(Permissions, MainWindowIsGrantedTheDefaultsAndThreePluginCommands) {
     const AppConfig config = defaultAppConfig();
-    const WindowPermissions main(config.mainWindow.label, config.mainWindow.permissionSets);
+    const CommandRegistry registered = registeredCommands();
+    const WindowPermissions main(config.mainWindow.label, config.mainWindow.permissionSets,
+                                 registered);
     EXPECT_EQ(main.windowLabel(), "main");
     EXPECT_TRUE(main.grantedSetsAreValid());
     EXPECT_EQ(main.size(), 91u);
 
     std::size_t defaults = 0;
     std::vector<std::size_t> sizes;
-    for (const auto& set : knownPermissionSets()) {
-        if (set.name.starts_with("core:")) {
-            defaults += set.commands.size();
-            sizes.push_back(set.commands.size());
-        }
+    for (const auto& set : coreDefaultSets()) {
+        defaults += set.commands.size();
+        sizes.push_back(set.commands.size());
         for (const auto command : set.commands)
             EXPECT_TRUE(main.allows(command)) << command;
     }
+    for (const auto& command : registered.names())
+        EXPECT_TRUE(main.allows(command)) << command;
     EXPECT_EQ(defaults, 88u);
     EXPECT_EQ(sizes, (std::vector<std::size_t>{7, 4, 5, 22, 8, 1, 11, 4, 26}));
 
@@ -43,7 +64,7 @@ TEST(Permissions, MainWindowIsGrantedTheDefaultsAndThreePluginCommands) {
 
 TEST(Permissions, UnknownSetNamesAreReported) {
     const std::vector<std::string> sets = {"core:event:default", "fs:allow-everything"};
-    const WindowPermissions window("main", sets);
+    const WindowPermissions window("main", sets, registeredCommands());
     EXPECT_FALSE(window.grantedSetsAreValid());
     EXPECT_EQ(window.size(), 4u);
 }
@@ -56,15 +77,18 @@ struct Recorder {
 };
 
 std::unique_ptr<Bridge> makeBridge(Recorder& rec, std::vector<std::string> sets) {
-    std::vector<std::unique_ptr<HostService>> services;
-    services.push_back(std::make_unique<ShellService>([&rec](const std::string& uri) {
+    AppBuilder builder;
+    builder.registerService(std::make_unique<ShellService>([&rec](const std::string& uri) {
         rec.opened.push_back(uri);
-        return rec.launchError;
+        return rec.launchError ? Status(fail(*rec.launchError)) : Status(Done{});
     }));
-    services.push_back(std::make_unique<OAuthService>([](const std::string&, const Json&) {}));
-    return std::make_unique<Bridge>(WindowPermissions("main", sets), std::move(services),
+    builder.registerService(std::make_unique<OAuthService>([](const std::string&, const Json&) {}));
+    WindowPermissions permissions("main", sets, builder.commands());
+    CommandRegistry commands = builder.takeCommands();
+    return std::make_unique<Bridge>(std::move(permissions), std::move(commands),
+                                    builder.takeServices(),
                                     [&rec](const std::string& event, const Json& payload) {
-                                        rec.delivered.emplace_back(event, payload.dump());
+                                        rec.delivered.emplace_back(event, toJsonText(payload));
                                     });
 }
 
@@ -73,7 +97,7 @@ std::unique_ptr<Bridge> makeMainBridge(Recorder& rec) {
 }
 
 Json message(const char* text) {
-    return *Json::parse(text);
+    return *parseJson(text);
 }
 
 struct RefusedCase {
@@ -107,8 +131,9 @@ TEST(Bridge, RefusesUnknownUngrantedAndMalformedCommandsWithoutEffect) {
     };
     for (const auto& c : cases) {
         const CommandResult result = bridge->handleMessage(message(c.message));
-        EXPECT_FALSE(result.ok) << c.message;
-        EXPECT_TRUE(result.error.starts_with(c.errorStart)) << c.message << " -> " << result.error;
+        EXPECT_FALSE(result) << c.message;
+        EXPECT_TRUE(result.error().starts_with(c.errorStart))
+            << c.message << " -> " << result.error();
     }
     EXPECT_TRUE(rec.opened.empty());
     EXPECT_FALSE(bridge->events().hasListeners("a"));
@@ -119,9 +144,9 @@ TEST(Bridge, GrantedButUnimplementedCommandsAnswerNotImplemented) {
     auto bridge = makeMainBridge(rec);
     for (const char* cmd : {"plugin:app|version", "plugin:window|title", "plugin:tray|new",
                             "plugin:menu|popup", "plugin:event|emit_to"}) {
-        const auto result = bridge->invoke(cmd, Json(Json::Object{}));
-        EXPECT_FALSE(result.ok) << cmd;
-        EXPECT_EQ(result.error, "not implemented") << cmd;
+        const auto result = bridge->invoke(cmd, Json::object());
+        EXPECT_FALSE(result) << cmd;
+        EXPECT_EQ(result.error(), "not implemented") << cmd;
     }
 }
 
@@ -140,9 +165,9 @@ TEST(Bridge, ShellOpenHandsOnlyAllowedUrlsToTheLauncher) {
     };
     for (const auto& [args, allowed] : cases) {
         const auto result = bridge->invoke("plugin:shell|open", message(args));
-        EXPECT_EQ(result.ok, allowed) << args << " " << result.error;
+        EXPECT_EQ(result.ok(), allowed) << args << " " << (result ? "" : result.error());
         if (allowed) {
-            EXPECT_TRUE(result.value.isNull());
+            EXPECT_TRUE(result->is_null());
         }
     }
     EXPECT_EQ(rec.opened, (std::vector<std::string>{"https://example.com/a?b#c",
@@ -150,8 +175,8 @@ TEST(Bridge, ShellOpenHandsOnlyAllowedUrlsToTheLauncher) {
 
     rec.launchError = "Operation not supported";
     const auto failed = bridge->invoke("plugin:shell|open", message(R"({"path":"https://x"})"));
-    EXPECT_FALSE(failed.ok);
-    EXPECT_NE(failed.error.find("Operation not supported"), std::string::npos);
+    EXPECT_FALSE(failed);
+    EXPECT_NE(failed.error().find("Operation not supported"), std::string::npos);
 }
 
 TEST(Bridge, EventsReachThePageOnlyWhileListened) {
@@ -162,8 +187,8 @@ TEST(Bridge, EventsReachThePageOnlyWhileListened) {
 
     const auto listened = bridge->handleMessage(message(
         R"({"cmd":"plugin:event|listen","args":{"event":"oauth://url","target":{"kind":"Any"},"handler":7}})"));
-    ASSERT_TRUE(listened.ok) << listened.error;
-    EXPECT_EQ(listened.value, Json(7));
+    ASSERT_TRUE(listened) << listened.error();
+    EXPECT_EQ(*listened, Json(7));
 
     bridge->emit("oauth://url", Json("http://localhost:3000/?code=1"));
     bridge->emit("oauth://invalid-url", Json("no listener for this one"));
@@ -173,13 +198,13 @@ TEST(Bridge, EventsReachThePageOnlyWhileListened) {
 
     const auto unlistened = bridge->handleMessage(
         message(R"({"cmd":"plugin:event|unlisten","args":{"event":"oauth://url","eventId":7}})"));
-    ASSERT_TRUE(unlistened.ok) << unlistened.error;
+    ASSERT_TRUE(unlistened) << unlistened.error();
     bridge->emit("oauth://url", Json("http://late"));
     EXPECT_EQ(rec.delivered.size(), 1u);
 
     // A replaced page takes its listeners with it.
-    bridge->invoke("plugin:event|listen",
-                   message(R"({"event":"x","target":{"kind":"Any"},"handler":1})"));
+    ASSERT_TRUE(bridge->invoke("plugin:event|listen",
+                               message(R"({"event":"x","target":{"kind":"Any"},"handler":1})")));
     bridge->pageReplaced();
     bridge->emit("x", Json());
     EXPECT_EQ(rec.delivered.size(), 1u);
@@ -193,17 +218,17 @@ TEST(Bridge, OAuthStartValidatesItsArguments) {
                              R"({"config":{"ports":[70000]}})", R"({"config":{"ports":[30.5]}})",
                              R"({"config":{"ports":["3000"]}})"}) {
         const auto result = bridge->invoke("plugin:oauth|start", message(args));
-        EXPECT_FALSE(result.ok) << args;
-        EXPECT_TRUE(result.error.starts_with("invalid args")) << args << " " << result.error;
+        EXPECT_FALSE(result) << args;
+        EXPECT_TRUE(result.error().starts_with("invalid args")) << args << " " << result.error();
     }
     for (const char* args : {R"({})", R"({"port":"1"})", R"({"port":-4})"}) {
         const auto result = bridge->invoke("plugin:oauth|cancel", message(args));
-        EXPECT_FALSE(result.ok) << args;
-        EXPECT_TRUE(result.error.starts_with("invalid args")) << args << " " << result.error;
+        EXPECT_FALSE(result) << args;
+        EXPECT_TRUE(result.error().starts_with("invalid args")) << args << " " << result.error();
     }
     const auto none = bridge->invoke("plugin:oauth|cancel", message(R"({"port":1})"));
-    EXPECT_FALSE(none.ok);
-    EXPECT_EQ(none.error, "no loopback listener on port 1");
+    EXPECT_FALSE(none);
+    EXPECT_EQ(none.error(), "no loopback listener on port 1");
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 namespace zandel {
 namespace {
 
-TEST(Json, ParsesAndDumpsRoundTrip) {
+TEST(Json, ParsesAndWritesRoundTrip) {
     const char* cases[] = {
         "null",
         "true",
@@ -20,17 +20,19 @@ TEST(Json, ParsesAndDumpsRoundTrip) {
         R"({"a":[1,2,{"b":null}],"c":"d"})",
     };
     for (const char* text : cases) {
-        const auto value = Json::parse(text);
+        const auto value = parseJson(text);
         ASSERT_TRUE(value.has_value()) << text;
-        EXPECT_EQ(value->dump(), text);
+        EXPECT_EQ(toJsonText(*value), text);
     }
 }
 
-TEST(Json, DecodesEscapes) {
-    EXPECT_EQ(Json::parse(R"("\u00e9\ud83d\ude00\/\t")")->asString(),
+TEST(Json, DecodesEscapesAndWritesBrokenUtf8Safely) {
+    EXPECT_EQ(parseJson(R"("\u00e9\ud83d\ude00\/\t")")->get<std::string>(),
               "\xc3\xa9\xf0\x9f\x98\x80/\t");
-    EXPECT_EQ(Json(std::string("\x01<")).dump(), "\"\\u0001<\"");
-    EXPECT_EQ(Json::parse(" { \"k\" : [ 1 , 2 ] } ")->find("k")->asArray().size(), 2u);
+    EXPECT_EQ(toJsonText(Json(std::string("\x01<"))), "\"\\u0001<\"");
+    // Not UTF-8 (a lone continuation byte): replaced, never an exception.
+    EXPECT_EQ(toJsonText(Json(std::string("a\x80z"))), "\"a\xef\xbf\xbdz\"");
+    EXPECT_EQ(findMember(*parseJson(" { \"k\" : [ 1 , 2 ] } "), "k")->size(), 2u);
 }
 
 TEST(Json, RefusesInvalidDocuments) {
@@ -42,14 +44,17 @@ TEST(Json, RefusesInvalidDocuments) {
         "[1 2]", "{} x",    "\"\x01\"",    "NaN",         "1e999", deep,
     };
     for (const auto& text : cases)
-        EXPECT_FALSE(Json::parse(text).has_value()) << text;
+        EXPECT_FALSE(parseJson(text).has_value()) << text;
+    std::string allowed(64, '[');
+    allowed += std::string(64, ']');
+    EXPECT_TRUE(parseJson(allowed).has_value());
 }
 
-TEST(Json, FindOnlyOnObjects) {
-    const auto value = Json::parse(R"({"a":1})");
-    EXPECT_EQ(value->find("a")->asNumber(), 1);
-    EXPECT_EQ(value->find("b"), nullptr);
-    EXPECT_EQ(Json(3).find("a"), nullptr);
+TEST(Json, FindMemberOnlyOnObjects) {
+    const auto value = parseJson(R"({"a":1})");
+    EXPECT_EQ(findMember(*value, "a")->get<int>(), 1);
+    EXPECT_EQ(findMember(*value, "b"), nullptr);
+    EXPECT_EQ(findMember(Json(3), "a"), nullptr);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The loopback listener over real sockets on 127.0.0.1.
 #include "oauth_listener.h"
+#include "unique_fd.h"
 
 #include <gtest/gtest.h>
 
@@ -110,8 +111,8 @@ protected:
         port_ = freePort();
         const std::vector<int> ports = {port_};
         auto result = OAuthListener::start(ports, events_.callback(), limits);
-        ASSERT_TRUE(result.listener) << result.error;
-        listener_ = std::move(result.listener);
+        ASSERT_TRUE(result) << result.error();
+        listener_ = std::move(*result);
         ASSERT_EQ(listener_->port(), port_);
     }
 
@@ -158,7 +159,7 @@ TEST_F(LoopbackListener, ServesTheReturnPageThenEndsOnFullUrl) {
     EXPECT_EQ(events_.size(), 1u);
     // A new sign-in can listen on the same port right away.
     const std::vector<int> again = {port_};
-    EXPECT_TRUE(OAuthListener::start(again, events_.callback()).listener);
+    EXPECT_TRUE(OAuthListener::start(again, events_.callback()).ok());
 }
 
 TEST_F(LoopbackListener, InvalidFullUrlEmitsInvalidUrlWithTheParseError) {
@@ -166,7 +167,8 @@ TEST_F(LoopbackListener, InvalidFullUrlEmitsInvalidUrlWithTheParseError) {
     roundTrip(port_, fullUrlRequest("not a url"));
     ASSERT_TRUE(events_.waitFor(1));
     EXPECT_EQ(events_.received[0].first, "oauth://invalid-url");
-    EXPECT_EQ(events_.received[0].second, "\"invalid character in URL\"");
+    EXPECT_TRUE(events_.received[0].second.starts_with("\"invalid URL: "))
+        << events_.received[0].second;
 }
 
 TEST_F(LoopbackListener, BadRequestsAreRefusedWithoutEndingTheListener) {
@@ -180,6 +182,19 @@ TEST_F(LoopbackListener, BadRequestsAreRefusedWithoutEndingTheListener) {
         {"NONSENSE\r\n\r\n", "HTTP/1.1 400 "},
         {"GET / HTTP/1.1\r\nNo colon here\r\n\r\n", "HTTP/1.1 400 "},
         {"GET / HTTP/1.1\r\nFull-Url: http://x\r\nBroken\r\n\r\n", "HTTP/1.1 400 "},
+        // Heads the HTTP parser refuses.
+        {"GET\r\n\r\n", "HTTP/1.1 400 "},
+        {"GET /\r\n\r\n", "HTTP/1.1 400 "},
+        {"GET / HTTP/2.0\r\n\r\n", "HTTP/1.1 400 "},
+        {"GET  / HTTP/1.1\r\n\r\n", "HTTP/1.1 400 "},
+        {"GET / HTTP/1.1 extra\r\n\r\n", "HTTP/1.1 400 "},
+        {"G(T / HTTP/1.1\r\n\r\n", "HTTP/1.1 400 "},
+        {"GET / HTTP/1.1\r\n: value\r\n\r\n", "HTTP/1.1 400 "},
+        {"GET / HTTP/1.1\r\nBad Name: v\r\n\r\n", "HTTP/1.1 400 "},
+        {"GET / HTTP/1.1\r\nA: b\nC: d\r\n\r\n", "HTTP/1.1 400 "},
+        {"GET / HTTP/1.1\r\nA: b\x01\r\n\r\n", "HTTP/1.1 400 "},
+        {std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n\r\n", 15),
+         "HTTP/1.1 400 "}, // a TLS hello
     };
     for (const auto& c : cases) {
         const std::string answer = roundTrip(port_, c.request);
@@ -193,20 +208,45 @@ TEST_F(LoopbackListener, BadRequestsAreRefusedWithoutEndingTheListener) {
     EXPECT_EQ(events_.received[0].second, "\"https://after.example/\"");
 }
 
-TEST_F(LoopbackListener, SilentClientDoesNotHoldTheListener) {
+TEST_F(LoopbackListener, SilentClientsAreAnswered408WhileTheListenerKeepsRunning) {
     start({.readTimeout = 300ms, .maxHeadBytes = 16 * 1024});
     UniqueFd silent = connectTo(port_);
     ASSERT_TRUE(silent);
     UniqueFd slow = connectTo(port_);
     ASSERT_TRUE(slow);
     ::send(slow.get(), "GET / HT", 8, MSG_NOSIGNAL);
+    EXPECT_TRUE(readAll(silent.get()).starts_with("HTTP/1.1 408 "));
+    EXPECT_TRUE(readAll(slow.get()).starts_with("HTTP/1.1 408 "));
+    EXPECT_FALSE(listener_->finished());
 
-    // Queued behind the two, the real callback is still served.
     const std::string answer = roundTrip(port_, fullUrlRequest("http://localhost/?code=1"));
     EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK")) << answer;
     ASSERT_TRUE(events_.waitFor(1));
     EXPECT_EQ(events_.received[0].first, "oauth://url");
-    EXPECT_TRUE(readAll(silent.get()).starts_with("HTTP/1.1 408 "));
+}
+
+// Browsers open idle connections on speculation. With a read timeout far
+// longer than roundTrip() waits, the callback is answered only if the
+// listener reads connections side by side, including more idle ones than
+// it reads at once.
+TEST_F(LoopbackListener, IdleConnectionsDoNotDelayTheCallback) {
+    start({.readTimeout = 60s, .maxHeadBytes = 16 * 1024, .maxConnections = 4});
+    std::vector<UniqueFd> idle;
+    for (int i = 0; i < 3; ++i) {
+        idle.push_back(connectTo(port_));
+        ASSERT_TRUE(idle.back());
+    }
+    // The return page is served beside the idle ones.
+    const std::string page = roundTrip(port_, "GET /?code=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_TRUE(page.starts_with("HTTP/1.1 200 OK")) << page;
+
+    const std::string answer = roundTrip(port_, fullUrlRequest("http://localhost/?code=2"));
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK")) << answer;
+    ASSERT_TRUE(events_.waitFor(1));
+    EXPECT_EQ(events_.received[0].second, "\"http://localhost/?code=2\"");
+    // The listener ended with its callback and let the idle connections go.
+    for (const auto& fd : idle)
+        EXPECT_EQ(readAll(fd.get()), "");
 }
 
 TEST_F(LoopbackListener, StopEndsWithoutAnEvent) {
@@ -228,17 +268,17 @@ TEST(LoopbackListenerPorts, TakesTheFirstBindablePort) {
 
     const std::vector<int> list = {portOf(busyA), portOf(busyB), free};
     auto started = OAuthListener::start(list, events.callback());
-    ASSERT_TRUE(started.listener) << started.error;
-    EXPECT_EQ(started.listener->port(), free);
+    ASSERT_TRUE(started) << started.error();
+    EXPECT_EQ((*started)->port(), free);
 
     // Every port busy (the listener itself now holds `free`).
     auto none = OAuthListener::start(list, events.callback());
-    EXPECT_FALSE(none.listener);
-    EXPECT_NE(none.error.find("Address already in use"), std::string::npos) << none.error;
+    EXPECT_FALSE(none);
+    EXPECT_NE(none.error().find("Address already in use"), std::string::npos) << none.error();
 
     auto empty = OAuthListener::start({}, events.callback());
-    EXPECT_FALSE(empty.listener);
-    EXPECT_FALSE(empty.error.empty());
+    EXPECT_FALSE(empty);
+    EXPECT_FALSE(empty.error().empty());
 }
 
 // The kernel's table of TCP sockets shows where the listener is bound.
@@ -246,7 +286,7 @@ TEST(LoopbackListenerPorts, BindsLoopbackOnly) {
     Events events;
     const std::vector<int> ports = {freePort()};
     auto started = OAuthListener::start(ports, events.callback());
-    ASSERT_TRUE(started.listener) << started.error;
+    ASSERT_TRUE(started) << started.error();
     std::ifstream table("/proc/net/tcp");
     char portHex[8];
     std::snprintf(portHex, sizeof portHex, ":%04X", ports[0]);
