@@ -54,7 +54,7 @@ test('a stock card opens the stock comparison for that stock, and BACK returns h
   renderHub();
   const tesla = (await screen.findAllByTestId('stock-card', {}, { timeout: 5000 }))[1]!;
   await user.click(within(tesla).getByRole('button', { name: 'Compare' }));
-  expect(screen.getByText('Selected Asset').parentElement).toHaveTextContent('TSLA$172.10-1.94%');
+  expect((await screen.findByText('Selected Asset', {}, { timeout: 5000 })).parentElement).toHaveTextContent('TSLA$172.10-1.94%');
   await user.click(screen.getByRole('button', { name: 'BACK' }));
   expect(screen.getByText('Investing?')).toBeInTheDocument();
 });

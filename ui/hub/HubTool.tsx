@@ -1,15 +1,18 @@
 // The "Vizora" tab: the hub's home content or one of its tools, switched here.
-import { useState } from 'react';
+import { lazy, Suspense, useState } from 'react';
 import type { ToolViewProps } from '../foundation/tools/toolTypes';
 import { BackPill } from './BackPill';
 import { useCalculator } from './calculator/useCalculator';
 import { HubHome } from './HubHome';
 import { ProductCompareTool } from './product/ProductCompareTool';
-import { SnapshotTool } from './snapshot/SnapshotTool';
-import { StockCompareTool } from './stockCompare/StockCompareTool';
 import type { StockQuote } from './stocks/stockQuote';
 import { useStockList } from './stocks/useStockList';
 import { StudyTool } from './study/StudyTool';
+
+// The two tools that show rendered Markdown bring the renderer with them when opened,
+// so the hub's home content does not wait for it.
+const SnapshotTool = lazy(() => import('./snapshot/SnapshotTool').then((module) => ({ default: module.SnapshotTool })));
+const StockCompareTool = lazy(() => import('./stockCompare/StockCompareTool').then((module) => ({ default: module.StockCompareTool })));
 
 export type HubView = 'home' | 'snap' | 'compare' | 'understand' | 'comparing_stock';
 
@@ -38,7 +41,11 @@ export function HubTool({ accountID, setActiveTab }: ToolViewProps) {
             }}
           />
         )}
-        {view === 'snap' && <SnapshotTool accountID={accountID} onBack={goHome} />}
+        {view === 'snap' && (
+          <Suspense fallback={null}>
+            <SnapshotTool accountID={accountID} onBack={goHome} />
+          </Suspense>
+        )}
         {view === 'understand' && <StudyTool accountID={accountID} onBack={goHome} />}
         {view === 'compare' && (
           <>
@@ -49,7 +56,9 @@ export function HubTool({ accountID, setActiveTab }: ToolViewProps) {
         {view === 'comparing_stock' && selectedStock && (
           <>
             <BackPill onBack={goHome} />
-            <StockCompareTool baseStock={selectedStock} accountID={accountID} />
+            <Suspense fallback={null}>
+              <StockCompareTool baseStock={selectedStock} accountID={accountID} />
+            </Suspense>
           </>
         )}
       </div>
