@@ -1,6 +1,6 @@
 // Lintra: proofreads a pasted text, a PDF or text file, or a stored document, and shows
 // the service's graded review as one card per category.
-import { useState } from 'react';
+import { startTransition, useState } from 'react';
 import { logFailure, showMessage } from '../foundation/notify';
 import { settings } from '../foundation/platform';
 import type { ToolViewProps } from '../foundation/tools/toolTypes';
@@ -38,12 +38,17 @@ export function ProofreadTool({ accountID, onBack }: ToolViewProps) {
     // Left while waiting: the answer, or the failure, goes with the view.
     if (!alive.current) return;
     if (outcome.kind === 'reviewed') {
-      setReview(outcome.answer);
+      // A long review is drawn in small steps that leave the page responsive; the
+      // processing screen stays until the whole review is ready to show.
+      startTransition(() => {
+        setReview(outcome.answer);
+        setProcessing(false);
+      });
     } else {
       logFailure('Error proofreading:', outcome.error);
       showMessage('Something went wrong proofreading. Try again.');
+      setProcessing(false);
     }
-    setProcessing(false);
   }
 
   function done() {

@@ -1,6 +1,6 @@
 // Rephra: rewrites a pasted text, a PDF or text file, or a stored document, and shows the
 // rewritten Markdown with a copy action.
-import { useState } from 'react';
+import { startTransition, useState } from 'react';
 import { logFailure, showMessage } from '../foundation/notify';
 import { settings } from '../foundation/platform';
 import type { ToolViewProps } from '../foundation/tools/toolTypes';
@@ -38,12 +38,17 @@ export function RewriteTool({ accountID, onBack }: ToolViewProps) {
     // Left while waiting: the answer, or the failure, goes with the view.
     if (!alive.current) return;
     if (outcome.kind === 'rewritten') {
-      setResult(outcome.text);
+      // A long text is drawn in small steps that leave the page responsive; the
+      // processing screen stays until the whole result is ready to show.
+      startTransition(() => {
+        setResult(outcome.text);
+        setProcessing(false);
+      });
     } else {
       logFailure('Error rewriting:', outcome.error);
       showMessage('Something went wrong rewriting.');
+      setProcessing(false);
     }
-    setProcessing(false);
   }
 
   async function copyResult(text: string) {

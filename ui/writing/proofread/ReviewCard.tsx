@@ -5,7 +5,7 @@ import { REVIEW_STYLES } from './reviewStyles';
 /** One graded category: its number, its score when it has one, its name and the explanation. */
 export function ReviewCard({ card }: { card: ReviewCardData }) {
   return (
-    <article className="relative overflow-hidden rounded-2xl border border-white/10 bg-[#0f0f0f] p-5 md:p-6" data-testid="review-card">
+    <article className="relative overflow-hidden rounded-2xl border border-white/10 bg-[#0f0f0f] p-5 [contain-intrinsic-size:auto_320px] [content-visibility:auto] md:p-6" data-testid="review-card">
       <div className="absolute inset-x-0 top-0 h-px bg-gradient-to-r from-transparent via-cyan-400/60 to-transparent" aria-hidden="true" />
       <div className="mb-4 flex items-start justify-between gap-4">
         <span className="flex h-9 w-9 items-center justify-center rounded-md border border-white/10 bg-white/5 font-mono text-sm text-white" data-testid="card-number">
