@@ -73,6 +73,21 @@ Config configFromEnvironment(EnvironmentLookup lookup) {
     config.publicBaseUrl =
         readString(lookup, "ZANDEL_SERVICE_PUBLIC_URL",
                    "http://127.0.0.1:" + std::to_string(static_cast<unsigned>(config.port)));
+    std::string origins = readString(lookup, "ZANDEL_SERVICE_EXTRA_ORIGINS", "");
+    std::size_t start = 0;
+    while (start < origins.size()) {
+        std::size_t comma = origins.find(',', start);
+        if (comma == std::string::npos) {
+            comma = origins.size();
+        }
+        std::string origin = origins.substr(start, comma - start);
+        origin.erase(0, origin.find_first_not_of(' '));
+        origin.erase(origin.find_last_not_of(' ') + 1);
+        if (!origin.empty()) {
+            config.extraOrigins.push_back(origin);
+        }
+        start = comma + 1;
+    }
     for (const char* name : kExtraSettings) {
         config.extra[name] = readString(lookup, name, "");
     }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace zandel::service {
 
@@ -26,6 +27,9 @@ struct Config {
     std::string googleClientSecret;                              // ZANDEL_GOOGLE_CLIENT_SECRET
     std::string googleRedirectUri = "http://localhost:3000";     // ZANDEL_GOOGLE_REDIRECT_URI
     std::string googleTokenUrl = "https://oauth2.googleapis.com/token"; // ZANDEL_GOOGLE_TOKEN_URL
+    // Origins allowed besides the app's and the dev server's, from the comma list
+    // ZANDEL_SERVICE_EXTRA_ORIGINS (for test harnesses that serve the pages elsewhere).
+    std::vector<std::string> extraOrigins;
     std::string publicBaseUrl; // ZANDEL_SERVICE_PUBLIC_URL (links the service prints)
 
     // Settings other parts of the service read by name (for example the language

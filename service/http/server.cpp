@@ -9,6 +9,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -136,7 +137,9 @@ private:
         }
         origin_.clear();
         if (auto origin = request->header("origin")) {
-            if (!isAllowedOrigin(*origin)) {
+            const auto& extra = state_.config().extraOrigins;
+            const bool listed = std::find(extra.begin(), extra.end(), *origin) != extra.end();
+            if (!isAllowedOrigin(*origin) && !listed) {
                 // A page of another site must not drive this service.
                 send(refusal(403, "Origin not allowed"));
                 return;

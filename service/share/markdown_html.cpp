@@ -8,6 +8,14 @@ namespace zandel::service {
 
 namespace {
 
+// Appends "<tag>" or "</tag>" (built piece by piece: GCC 12 warns falsely about
+// chains of string concatenation here).
+void appendTag(std::string& out, std::string_view tag, bool closing) {
+    out += closing ? "</" : "<";
+    out += tag;
+    out += '>';
+}
+
 // Renders `**bold**`, `*italic*` and `` `code` `` inside text that is already escaped.
 std::string renderInline(std::string_view escaped) {
     std::string out;
@@ -115,7 +123,8 @@ std::string markdownToSafeHtml(std::string_view markdown) {
     };
     auto closeList = [&] {
         if (!openList.empty()) {
-            html += "</" + openList + ">\n";
+            appendTag(html, openList, true);
+            html += '\n';
             openList.clear();
         }
     };
@@ -141,9 +150,11 @@ std::string markdownToSafeHtml(std::string_view markdown) {
         if (const int level = headingLevel(line)) {
             closeParagraph();
             closeList();
-            const std::string tag = "h" + std::to_string(level);
-            html += "<" + tag + ">" + renderInline(trimSpaces(line.substr(level + 1))) + "</" +
-                    tag + ">\n";
+            const char tag[3] = {'h', static_cast<char>('0' + level), '\0'};
+            appendTag(html, tag, false);
+            html += renderInline(trimSpaces(line.substr(level + 1)));
+            appendTag(html, tag, true);
+            html += '\n';
             continue;
         }
         bool ordered = false;
@@ -153,7 +164,8 @@ std::string markdownToSafeHtml(std::string_view markdown) {
             const std::string tag = ordered ? "ol" : "ul";
             if (openList != tag) {
                 closeList();
-                html += "<" + tag + ">\n";
+                appendTag(html, tag, false);
+                html += '\n';
                 openList = tag;
             }
             html += "<li>" + renderInline(trimSpaces(line.substr(itemStart))) + "</li>\n";

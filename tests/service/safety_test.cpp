@@ -18,6 +18,7 @@ protected:
         config.bodyLimit = 64 * 1024;
         config.requestTimeoutSeconds = 1;
         config.maxConnections = 3;
+        config.extraOrigins = {"http://127.0.0.1:47800"};
     }
     void addRoutes(Router& router) override {
         router.add("GET", "/test/stream", [](const Request&, Services&) {
@@ -142,6 +143,10 @@ TEST_F(Safety, CrossOriginRules) {
     const Answer dev = call("GET", "/api/test67", {{"Origin", "http://localhost:3000"}});
     EXPECT_EQ(dev.status, 200u);
     EXPECT_EQ(dev.header("access-control-allow-origin"), "http://localhost:3000");
+
+    const Answer listed = call("GET", "/api/test67", {{"Origin", "http://127.0.0.1:47800"}});
+    EXPECT_EQ(listed.status, 200u);
+    EXPECT_EQ(listed.header("access-control-allow-origin"), "http://127.0.0.1:47800");
 
     for (const char* origin : {"http://evil.example", "null"}) {
         const Answer foreign = call("OPTIONS", "/api/user",
