@@ -2,6 +2,7 @@
 // is drawn again, not the whole conversation.
 import { memo } from 'react';
 import type { MessageRecord } from './chatTypes';
+import { GrowingText } from './GrowingText';
 
 export type ChatLayout = 'wide' | 'narrow';
 
@@ -30,12 +31,11 @@ function MessageBubbleView({ message, layout }: MessageBubbleProps) {
   const whiteSpace = layout === 'wide' ? 'whitespace-pre-wrap' : 'whitespace-normal';
   return (
     <div className={`flex ${side}`} data-message-id={message.MessageID}>
-      <div
+      <GrowingText
+        text={message.MessageContent}
         className={`${width} ${colours} ${whiteSpace} break-words px-4 py-3 font-inter text-sm font-light leading-relaxed`}
-        data-testid={message.userSent ? 'user-bubble' : 'answer-bubble'}
-      >
-        {message.MessageContent}
-      </div>
+        testId={message.userSent ? 'user-bubble' : 'answer-bubble'}
+      />
     </div>
   );
 }

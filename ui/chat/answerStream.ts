@@ -33,8 +33,14 @@ export class AnswerStreamReader {
   /** Takes the next chunk of the body and returns the answer so far. */
   push(chunk: Uint8Array): string {
     // stream: true keeps the bytes of a character cut at the chunk's end for the next chunk.
-    this.pending += this.decoder.decode(chunk, { stream: true });
-    const lines = this.pending.split('\n');
+    const decoded = this.decoder.decode(chunk, { stream: true });
+    // Only the new text is searched for a line feed, so a very long line costs the same
+    // per chunk however much of it has come already.
+    if (!decoded.includes('\n')) {
+      this.pending += decoded;
+      return this.text;
+    }
+    const lines = (this.pending + decoded).split('\n');
     this.pending = lines.pop() ?? '';
     for (const line of lines) this.takeLine(line);
     return this.text;

@@ -56,10 +56,27 @@ export function useChatState(accountID: string): ChatState {
   const creatingRef = useRef(false);
   const loadingThreadsRef = useRef(false);
 
+  // A scroll makes the browser lay the page out there and then, so while an answer streams
+  // it happens at most once per frame: a request in a frame that already scrolled waits
+  // for the next one.
+  const scrollFrame = useRef({ busy: false, waiting: false });
   const scrollToNewest = useCallback(() => {
+    const frame = scrollFrame.current;
+    if (frame.busy) {
+      frame.waiting = true;
+      return;
+    }
     for (const marker of [paneEndRef.current, mobileEndRef.current]) {
       marker?.scrollIntoView({ behavior: 'smooth', block: 'end' });
     }
+    frame.busy = true;
+    requestAnimationFrame(() => {
+      frame.busy = false;
+      if (frame.waiting) {
+        frame.waiting = false;
+        scrollToNewest();
+      }
+    });
   }, []);
 
   const loadThreads = useCallback(() => {

@@ -1,0 +1,146 @@
+// The text of a message bubble. A text that grows at its end (a streaming answer) or a
+// very long stored one is drawn as finished blocks of whole lines, never laid out again,
+// plus a short live tail: a chunk then costs the same however long the answer already is.
+// Short texts stay one plain text node.
+import { memo, useEffect, useRef, useState } from 'react';
+import { lastLineStart } from './lastLineStart';
+
+/** Characters shown more per frame while a long text is being drawn. */
+export const REVEAL_STEP = 32_768;
+/** The live tail is measured and cut once it holds this many characters. */
+const CUT_FROM = 1_024;
+/** Finished blocks per group; a full group is never rendered again. */
+const GROUP_SIZE = 64;
+
+interface FinishedLines {
+  text: string;
+  /** Height when it was cut off: the size the browser assumes while it skips the block. */
+  height: number;
+}
+
+interface Layout {
+  /** Finished blocks, in groups of GROUP_SIZE; only the last group ever changes. */
+  groups: FinishedLines[][];
+  /** Characters held by the finished blocks. */
+  length: number;
+  /** Characters drawn so far (finished blocks and tail). */
+  shown: number;
+  /** Width of the bubble the lines were cut for. */
+  width: number;
+}
+
+const START: Layout = { groups: [], length: 0, shown: REVEAL_STEP, width: 0 };
+
+/** Laid out only near the screen; the line breaks inside were measured, so the look is the same. */
+const Finished = memo(function Finished({ text, height }: FinishedLines) {
+  return <div style={{ contentVisibility: 'auto', containIntrinsicSize: `auto ${height}px` }}>{text}</div>;
+});
+
+const Group = memo(function Group({ lines }: { lines: FinishedLines[] }) {
+  return lines.map((piece, index) => <Finished key={index} text={piece.text} height={piece.height} />);
+});
+
+function lastPiece(layout: Layout): string {
+  const group = layout.groups[layout.groups.length - 1];
+  return group ? group[group.length - 1].text : '';
+}
+
+/** True when the text still begins with what was cut off (only the end of a text grows). */
+function continues(text: string, layout: Layout): boolean {
+  if (layout.length === 0) return true;
+  const last = lastPiece(layout);
+  return text.length >= layout.length && text.startsWith(last, layout.length - last.length);
+}
+
+function withFinished(layout: Layout, piece: FinishedLines, width: number): Layout {
+  const groups = [...layout.groups];
+  const last = groups[groups.length - 1];
+  if (last && last.length < GROUP_SIZE) groups[groups.length - 1] = [...last, piece];
+  else groups.push([piece]);
+  return { ...layout, groups, length: layout.length + piece.text.length, width };
+}
+
+/** Top edge of each character of a text node, as laid out. */
+function characterTops(node: Text): (index: number) => number {
+  const range = document.createRange();
+  return (index) => {
+    range.setStart(node, index);
+    range.setEnd(node, index + 1);
+    return range.getBoundingClientRect().top;
+  };
+}
+
+/** Cuts the whole lines off the tail drawn as the container's last child; null when none. */
+function cutTail(container: HTMLElement): FinishedLines | null {
+  const node = container.lastChild;
+  if (!(node instanceof Text) || typeof document.createRange !== 'function') return null;
+  const tops = characterTops(node);
+  let cut: number | null;
+  try {
+    cut = lastLineStart(node.data.length, tops);
+  } catch {
+    return null; // no layout to measure
+  }
+  // Never between the two halves of a character outside the basic plane.
+  if (cut === null || /[\uDC00-\uDFFF]/.test(node.data[cut])) return null;
+  return { text: node.data.slice(0, cut), height: tops(cut) - tops(0) };
+}
+
+export interface GrowingTextProps {
+  text: string;
+  /** Classes of the box that holds the text. */
+  className: string;
+  testId: string;
+}
+
+/** A box holding a text; see the top of this file. */
+export function GrowingText({ text, className, testId }: GrowingTextProps) {
+  const containerRef = useRef<HTMLDivElement | null>(null);
+  const [layout, setLayout] = useState<Layout>(START);
+  const current = continues(text, layout) ? layout : START;
+  const end = Math.min(text.length, current.shown);
+  const tail = text.slice(current.length, end);
+  const behind = end < text.length;
+
+  useEffect(() => {
+    if (tail.length < CUT_FROM && !behind) return;
+    // Once per frame at most, when the browser lays the page out anyway.
+    const frame = requestAnimationFrame(() => {
+      const container = containerRef.current;
+      if (!container) return;
+      const width = container.clientWidth;
+      const fontsReady = document.fonts?.status !== 'loading';
+      // Lines cut for another width, or before the fonts came, would break elsewhere now.
+      const base = current.length > 0 && width !== current.width ? START : current;
+      const piece = base === current && fontsReady && tail.length >= CUT_FROM ? cutTail(container) : null;
+      let next = piece ? withFinished(base, piece, width) : base;
+      // A text longer than what is drawn gets one more step each frame.
+      if (behind) next = { ...next, shown: (base === current ? current.shown : 0) + REVEAL_STEP };
+      if (next !== layout) setLayout(next);
+    });
+    return () => cancelAnimationFrame(frame);
+  }, [tail, behind, current, layout]);
+
+  // The finished lines were measured at this width: when it changes they start over.
+  const cut = current.length > 0;
+  useEffect(() => {
+    const container = containerRef.current;
+    if (!container || !cut || typeof ResizeObserver !== 'function') return;
+    const observer = new ResizeObserver(() => {
+      if (container.clientWidth !== current.width) setLayout(START);
+    });
+    observer.observe(container);
+    return () => observer.disconnect();
+  }, [cut, current.width]);
+
+  // Once cut, the box keeps its full width (it had it already: its text wrapped), so
+  // finished blocks the browser skips cannot make it narrower.
+  return (
+    <div ref={containerRef} className={cut ? `${className} w-full` : className} data-testid={testId}>
+      {current.groups.map((lines, index) => (
+        <Group key={index} lines={lines} />
+      ))}
+      {tail}
+    </div>
+  );
+}
