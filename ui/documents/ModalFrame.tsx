@@ -1,3 +1,4 @@
+import { Overlay } from './Overlay';
 import type { ReactNode } from 'react';
 
 interface ModalFrameProps {
@@ -12,21 +13,23 @@ interface ModalFrameProps {
 /** A window-wide dark, blurred backdrop with a centred panel and a "✕" at its top right. */
 export function ModalFrame({ label, maxWidth, onClose, children }: ModalFrameProps) {
   return (
-    <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/70 p-4 backdrop-blur-sm">
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-label={label}
-        className="relative w-full rounded-2xl border border-white/10 bg-[#0f0f0f] p-6 text-[#eaeaea] shadow-2xl"
-        style={{ maxWidth }}
-      >
-        {onClose && (
-          <button type="button" onClick={onClose} aria-label="Close" className="absolute top-4 right-4 rounded-md px-2 py-1 text-sm text-[#888] transition-colors hover:text-white">
-            ✕
-          </button>
-        )}
-        {children}
+    <Overlay>
+      <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/70 p-4 font-inter backdrop-blur-sm">
+        <div
+          role="dialog"
+          aria-modal="true"
+          aria-label={label}
+          className="relative w-full rounded-2xl border border-white/10 bg-[#0f0f0f] p-6 text-[#eaeaea] shadow-2xl"
+          style={{ maxWidth }}
+        >
+          {onClose && (
+            <button type="button" onClick={onClose} aria-label="Close" className="absolute top-4 right-4 rounded-md px-2 py-1 text-sm text-[#888] transition-colors hover:text-white">
+              ✕
+            </button>
+          )}
+          {children}
+        </div>
       </div>
-    </div>
+    </Overlay>
   );
 }
