@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/secrets.h"
+#include "http/router.h"
 #include "services.h"
 
 #include <boost/asio.hpp>
@@ -198,6 +199,20 @@ int main(int argc, char** argv) {
     // The floor: the same store queries, in this process, one at a time.
     const auto notesFloor = timeInProcess([&] { services->documents->listDocuments(accountId); });
     const auto chatsFloor = timeInProcess([&] { services->chats->listThreads(accountId); });
+    // The whole handler in-process (query, JSON answer), without HTTP.
+    Router router;
+    registerAllRoutes(router);
+    const auto handlerTimes = [&](const char* path) {
+        return timeInProcess([&] {
+            Request request;
+            request.method = "GET";
+            request.path = path;
+            request.headers = {{"fw", "yes"}, {"account-id", accountId}};
+            router.dispatch(request, *services);
+        });
+    };
+    const auto notesHandler = handlerTimes("/api/tarvel/webapp/get_notes");
+    const auto chatsHandler = handlerTimes("/api/get_chats_for_user");
 
     const std::string port = std::to_string(kPort);
     std::vector<std::string> arguments = {argv[1], "--port", port, "--data-dir", dataDir};
@@ -221,24 +236,25 @@ int main(int argc, char** argv) {
     std::printf("%d clients x %d keep-alive requests each; floor: the store query in-process, "
                 "%d runs\n",
                 kClients, kRequestsPerClient, kFloorRuns);
-    std::printf("%-34s %9s %9s %9s %10s %11s %11s\n", "request", "p50 ms", "p99 ms", "req/s",
-                "floor p50", "p50/floor", "peak RSS");
+    std::printf("%-34s %9s %9s %9s %10s %11s %12s %11s\n", "request", "p50 ms", "p99 ms", "req/s",
+                "floor p50", "p50/floor", "handler p50", "peak RSS");
     const struct {
         const char* label;
         const char* path;
         const std::vector<double>& floor;
+        const std::vector<double>& handler;
     } cases[] = {
-        {"get_notes (1,000 documents)", "/api/tarvel/webapp/get_notes", notesFloor},
-        {"get_chats_for_user (200 threads)", "/api/get_chats_for_user", chatsFloor},
+        {"get_notes (1,000 documents)", "/api/tarvel/webapp/get_notes", notesFloor, notesHandler},
+        {"get_chats_for_user (200 threads)", "/api/get_chats_for_user", chatsFloor, chatsHandler},
     };
     for (const auto& test : cases) {
         runLoad(test.path, accountId, service); // warm-up round
         const LoadResult load = runLoad(test.path, accountId, service);
         const double p50 = percentile(load.latenciesMs, 0.50);
         const double floor = percentile(test.floor, 0.50);
-        std::printf("%-34s %9.2f %9.2f %9.0f %10.2f %10.1fx %8.1f MB%s\n", test.label, p50,
+        std::printf("%-34s %9.2f %9.2f %9.0f %10.2f %10.1fx %12.2f %8.1f MB%s\n", test.label, p50,
                     percentile(load.latenciesMs, 0.99), load.latenciesMs.size() / load.seconds,
-                    floor, p50 / floor, load.peakRssKb / 1024.0,
+                    floor, p50 / floor, percentile(test.handler, 0.5), load.peakRssKb / 1024.0,
                     load.failures ? " (failures!)" : "");
     }
     double load[1] = {0};

@@ -1,5 +1,6 @@
 // Chat threads: the list with every message, and starting a new thread. The
 // streamed answer (send_aichat) lives with the language-model handlers.
+#include "core/json_text.h"
 #include "core/secrets.h"
 #include "core/text.h"
 #include "http/router.h"
@@ -10,18 +11,27 @@ namespace zandel::service {
 
 namespace {
 
-nlohmann::json threadJson(const ChatThread& thread) {
-    nlohmann::json messages = nlohmann::json::array();
-    for (const ChatMessage& message : thread.messages) {
-        messages.push_back({{"MessageID", message.id},
-                            {"ContentType", message.contentType},
-                            {"MessageContent", message.content},
-                            {"userSent", message.userSent}});
+// Appends one thread record; written directly because a user's whole history is
+// answered at once.
+void appendThread(std::string& out, const ChatThread& thread) {
+    out += "{\"ChatID\":";
+    appendJsonString(out, thread.id);
+    out += ",\"ChatTitle\":";
+    appendJsonString(out, thread.title);
+    out += ",\"lastDateSent\":";
+    appendJsonString(out, isoTimeFromMillis(thread.lastSentAt));
+    out += ",\"chats\":[";
+    for (std::size_t i = 0; i < thread.messages.size(); ++i) {
+        const ChatMessage& message = thread.messages[i];
+        out += i == 0 ? "{\"MessageID\":" : ",{\"MessageID\":";
+        appendJsonString(out, message.id);
+        out += ",\"ContentType\":";
+        appendJsonString(out, message.contentType);
+        out += ",\"MessageContent\":";
+        appendJsonString(out, message.content);
+        out += message.userSent ? ",\"userSent\":true}" : ",\"userSent\":false}";
     }
-    return {{"ChatID", thread.id},
-            {"ChatTitle", thread.title},
-            {"lastDateSent", isoTimeFromMillis(thread.lastSentAt)},
-            {"chats", std::move(messages)}};
+    out += "]}";
 }
 
 Response getChatsForUser(const Request& request, Services& services) {
@@ -29,11 +39,19 @@ Response getChatsForUser(const Request& request, Services& services) {
     if (auto* refused = std::get_if<Response>(&account)) {
         return *refused;
     }
-    nlohmann::json threads = nlohmann::json::array();
+    Response response;
+    std::string& out = response.body;
+    out += "{\"Chats\":[";
+    bool first = true;
     for (const ChatThread& thread : services.chats->listThreads(std::get<Account>(account).id)) {
-        threads.push_back(threadJson(thread));
+        if (!first) {
+            out += ',';
+        }
+        first = false;
+        appendThread(out, thread);
     }
-    return jsonResponse({{"Chats", std::move(threads)}});
+    out += "]}";
+    return response;
 }
 
 Response startAiChat(const Request& request, Services& services) {

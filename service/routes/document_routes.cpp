@@ -1,4 +1,5 @@
 // Documents: the list and save (create or overwrite by name).
+#include "core/json_text.h"
 #include "core/text.h"
 #include "http/router.h"
 #include "routes/handler_support.h"
@@ -13,14 +14,28 @@ Response getNotes(const Request& request, Services& services) {
     if (auto* refused = std::get_if<Response>(&account)) {
         return *refused;
     }
-    nlohmann::json notes = nlohmann::json::array();
-    for (const Document& document :
-         services.documents->listDocuments(std::get<Account>(account).id)) {
-        notes.push_back({{"Name", document.name},
-                         {"Content", document.content},
-                         {"Created", isoTimeFromMillis(document.createdAt)}});
+    const auto documents = services.documents->listDocuments(std::get<Account>(account).id);
+    // Written directly: for a thousand documents this is many times faster than
+    // building a JSON value first.
+    std::size_t size = 16;
+    for (const Document& document : documents) {
+        size += document.name.size() + document.content.size() + 80;
     }
-    return jsonResponse({{"Notes", std::move(notes)}});
+    Response response;
+    std::string& out = response.body;
+    out.reserve(size + size / 16);
+    out += "{\"Notes\":[";
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        out += i == 0 ? "{\"Name\":" : ",{\"Name\":";
+        appendJsonString(out, documents[i].name);
+        out += ",\"Content\":";
+        appendJsonString(out, documents[i].content);
+        out += ",\"Created\":";
+        appendJsonString(out, isoTimeFromMillis(documents[i].createdAt));
+        out += '}';
+    }
+    out += "]}";
+    return response;
 }
 
 Response saveNote(const Request& request, Services& services) {

@@ -1,6 +1,7 @@
 // Pure helpers: JSON depth, multipart, header text, share page HTML, the usage week.
 #include "core/attempt_limiter.h"
 #include "core/credit_recorder.h"
+#include "core/json_text.h"
 #include "core/text.h"
 #include "http/cors.h"
 #include "http/json_reader.h"
@@ -105,4 +106,15 @@ TEST(Cors, OnlyTheAppAndDevServerOriginsAndThePagesHeaders) {
     }
     EXPECT_TRUE(requestHeadersAllowed("Content-Type, fw, ACCOUNT-ID,developer-api"));
     EXPECT_FALSE(requestHeadersAllowed("fw, x-evil"));
+}
+
+TEST(JsonText, WritesWhatAJsonReaderReadsBack) {
+    const std::string tricky =
+        "quote \" backslash \\ newline \n tab \t bell \x07 caf\xc3\xa9 \xf0\x9f\x98\x80";
+    std::string out;
+    appendJsonString(out, tricky);
+    const auto back = readJson(out, 4);
+    ASSERT_TRUE(back) << out;
+    EXPECT_EQ(back->get<std::string>(), tricky);
+    EXPECT_EQ(out.find('\n'), std::string::npos);
 }
