@@ -31,11 +31,12 @@ log="$state_dir/service.log"
 
 # true when something on the port answers the warm-up request with HTTP 200.
 service_answers() {
-  local status=""
-  exec 3<>"/dev/tcp/127.0.0.1/$port" 2>/dev/null || return 1
-  printf 'GET /api/test67 HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' >&3
-  read -r -t 2 _ status _ <&3 || true
-  exec 3<&- 3>&-
+  local status
+  status=$({
+    exec 3<>"/dev/tcp/127.0.0.1/$port" || exit 1
+    printf 'GET /api/test67 HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' >&3
+    read -r -t 2 _ code _ <&3 && echo "$code"
+  } 2>/dev/null) || return 1
   [[ "$status" == "200" ]]
 }
 
