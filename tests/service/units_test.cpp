@@ -1,5 +1,6 @@
 // Pure helpers: JSON depth, multipart, header text, share page HTML, the usage week.
 #include "core/attempt_limiter.h"
+#include "core/config.h"
 #include "core/credit_recorder.h"
 #include "core/json_text.h"
 #include "core/text.h"
@@ -9,6 +10,8 @@
 #include "share/markdown_html.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace zandel::service;
 
@@ -117,4 +120,31 @@ TEST(JsonText, WritesWhatAJsonReaderReadsBack) {
     ASSERT_TRUE(back) << out;
     EXPECT_EQ(back->get<std::string>(), tricky);
     EXPECT_EQ(out.find('\n'), std::string::npos);
+}
+
+namespace {
+
+const char* fakeEnvironment(const char* name) {
+    static const std::map<std::string, std::string> values = {
+        {"HOME", "/home/ann"},
+        {"ZANDEL_SERVICE_PORT", "48000"},
+        {"ZANDEL_SERVICE_EXTRA_ORIGINS", " http://127.0.0.1:47800 ,http://a.test"},
+        {"ZANDEL_SERVICE_WORKERS", "-3"},
+    };
+    auto found = values.find(name);
+    return found != values.end() ? found->second.c_str() : nullptr;
+}
+
+} // namespace
+
+TEST(Config, ReadsTheEnvironmentWithSafeDefaults) {
+    const Config config = configFromEnvironment(fakeEnvironment);
+    EXPECT_EQ(config.dataDir, "/home/ann/.local/share/com.velmora.zandel/service");
+    EXPECT_EQ(config.port, 48000);
+    EXPECT_EQ(config.bindAddress, "127.0.0.1");
+    EXPECT_EQ(config.workerThreads, Config().workerThreads) << "a negative count was taken";
+    EXPECT_EQ(config.extraOrigins,
+              (std::vector<std::string>{"http://127.0.0.1:47800", "http://a.test"}));
+    EXPECT_TRUE(config.smtpUrl.empty());
+    EXPECT_TRUE(config.googleClientSecret.empty());
 }
