@@ -188,3 +188,38 @@ TEST(Store, ChatMessagesKeepTheirOrderAcrossAppends) {
     EXPECT_EQ(threads[0].messages[2].content, "three");
     EXPECT_TRUE(threads[1].messages.empty());
 }
+
+TEST(Store, MigratesAFileOfThePreviousVersionKeepingItsRows) {
+    const auto& migrations = schemaMigrations();
+    if (migrations.size() < 2) {
+        GTEST_SKIP() << "only one schema version so far";
+    }
+    TempDir dir;
+    const auto file = dir.path() / "zandel.sqlite3";
+    {
+        // A file as the previous release left it: every step but the newest.
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+        for (std::size_t i = 0; i + 1 < migrations.size(); ++i) {
+            ASSERT_EQ(sqlite3_exec(raw, migrations[i].sql.c_str(), nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        }
+        const std::string version =
+            "PRAGMA user_version = " + std::to_string(migrations[migrations.size() - 2].version);
+        ASSERT_EQ(sqlite3_exec(raw,
+                               "INSERT INTO accounts (id, username, email, verified, created_at) "
+                               "VALUES ('old', 'Old', 'old@example.com', 1, 0)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, version.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    Database database(file, 1);
+    const int version = database.read([](Connection& connection) {
+        Statement query = connection.prepare("PRAGMA user_version");
+        query.step();
+        return static_cast<int>(query.columnInt(0));
+    });
+    EXPECT_EQ(version, latestSchemaVersion());
+    EXPECT_EQ(makeSqliteAccountStore(database)->findById("old")->email, "old@example.com");
+}
