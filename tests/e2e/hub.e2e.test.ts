@@ -53,7 +53,8 @@ describe('hub home', () => {
     const service = h!.service;
     const requests = service.requestsTo('GET', '/api/vizora/get_stock_info');
     expect(requests).toHaveLength(1);
-    const sentHeaders = Object.keys(requests[0]!.headers).filter((name) => !/^(host|connection|origin|referer|user-agent|accept.*|sec-.*)$/.test(name));
+    // Besides the browser's own headers (and the no-cache pair request interception adds), only fw.
+    const sentHeaders = Object.keys(requests[0]!.headers).filter((name) => !/^(host|connection|origin|referer|user-agent|accept.*|sec-.*|pragma|cache-control)$/.test(name));
     expect(sentHeaders).toEqual(['fw']);
 
     const cards = page.getByTestId('stock-card');
@@ -208,8 +209,11 @@ describe('snapshot analysis', () => {
 
   test('a refused camera shows the camera-failed screen with a working close button', async () => {
     const page = await openHub();
-    const cdp = await h!.context.newCDPSession(page);
-    await cdp.send('Browser.setPermission', { permission: { name: 'videoCapture' }, setting: 'denied', origin: new URL(page.url()).origin });
+    // The fake camera's access is granted browser-wide, so the refusal is made in the page:
+    // getUserMedia rejects as it does when the user or the shell denies the camera.
+    await page.evaluate(() => {
+      navigator.mediaDevices.getUserMedia = () => Promise.reject(new DOMException('Permission denied', 'NotAllowedError'));
+    });
     await page.getByRole('button', { name: /Snap a Pic/ }).click();
     await page.getByText('There seems to be an issue attempting to access the camera on your device. Ensure access is allowed.').waitFor();
     expect(h!.consoleErrors.some((line) => line.startsWith('Error accessing camera:'))).toBe(true);

@@ -80,7 +80,7 @@ export function ProductCompareTool({ accountID }: { accountID: string }) {
         type="file"
         accept="image/*"
         data-testid="picture-picker"
-        className="hidden"
+        hidden
         onChange={(event) => picked(event.target.files)}
       />
       {step !== 'review' && (
