@@ -180,7 +180,8 @@ describe('failures', () => {
     h!.service.handle('POST', '/api/start_aichat', () => answer);
     await page.getByRole('button', { name: 'New', exact: true }).click();
     await expect.poll(() => alerts).toEqual([text]);
-    expect(await page.getByRole('button', { name: 'New', exact: true }).isEnabled()).toBe(true);
+    // The button comes back once the dismissed message box lets the page go on.
+    await expect.poll(() => page.getByRole('button', { name: 'New', exact: true }).isEnabled()).toBe(true);
     await page.getByText('[Waiting for selection]').waitFor();
   });
 
