@@ -25,3 +25,4 @@ echo; echo "== documents"; flock /tmp/zandel-pages.lock sh -c 'ZANDEL_SERVICE_BA
 echo; echo "== writing tools"; flock /tmp/zandel-pages.lock sh -c 'ZANDEL_SERVICE_BASE_URL=http://127.0.0.1:47810 npm run build >/dev/null && npx jiti bench/writing-bench.ts'
 echo; echo "== local service: chat relay"; cmake --build build-test --target zandel_service_relay_bench -j2 >/dev/null && build-test/bench/zandel_service_relay_bench
 echo; echo "== local service: load"; cmake --build build-test --target zandel_service_bench zandel-service -j2 >/dev/null && build-test/bench/zandel_service_bench build-test/service/zandel-service
+echo; echo "== hub"; npx jiti bench/hub-bench.ts
