@@ -91,6 +91,8 @@ import { createElement, useState } from 'react';
 import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';
 import { AnswerMarkdown } from ${JSON.stringify(resolve(repo, 'ui/hub/snapshot/AnswerMarkdown.tsx'))};
+import { rewriteAnswer } from ${JSON.stringify(resolve(repo, 'ui/hub/snapshot/answerRewrites.ts'))};
+import { Markdown } from ${JSON.stringify(resolve(repo, 'ui/foundation/render/index.ts'))};
 import { Calculator } from ${JSON.stringify(resolve(repo, 'ui/hub/calculator/Calculator.tsx'))};
 import { useCalculator } from ${JSON.stringify(resolve(repo, 'ui/hub/calculator/useCalculator.ts'))};
 import { loadEvaluator } from ${JSON.stringify(resolve(repo, 'ui/hub/calculator/evaluate.ts'))};
@@ -108,6 +110,9 @@ function Echo() {
 
 window.bench = {
   renderAnswer(text) { flushSync(() => root.render(createElement(AnswerMarkdown, { text }))); return layout(); },
+  renderRewritten(text) { flushSync(() => root.render(createElement(Markdown, { text, variant: 'math' }))); return layout(); },
+  rewrite(text) { return rewriteAnswer(text); },
+  formulas() { return document.querySelectorAll('.katex').length; },
   renderPlain(text) { flushSync(() => root.render(createElement('pre', { style: { whiteSpace: 'pre-wrap' } }, text))); return layout(); },
   showCalculator() { flushSync(() => root.render(createElement(() => createElement(Calculator, useCalculator())))); },
   showEcho() { flushSync(() => root.render(createElement(Echo))); },
@@ -258,7 +263,7 @@ async function main() {
     const answer = buildAnswer();
     const size = Math.ceil(answer.length / CHUNK_COUNT);
     const chunks = Array.from({ length: CHUNK_COUNT }, (_, i) => answer.slice(i * size, (i + 1) * size));
-    const stream = (kind: 'renderAnswer' | 'renderPlain') =>
+    const stream = (kind: 'renderAnswer' | 'renderRewritten' | 'renderPlain') =>
       bench.evaluate(
         ({ pieces, kind: which }) => {
           const api = (window as unknown as Bench).bench;
@@ -277,14 +282,31 @@ async function main() {
       );
     await stream('renderAnswer'); // warm-up
     const rendered = summary(await stream('renderAnswer'));
+    const formulas = await bench.evaluate(() => (window as unknown as Bench).bench.formulas!());
+    // The renderer alone on the already rewritten chunks: what the rewrites add is the difference.
+    const rewrittenChunks = await bench.evaluate((pieces) => {
+      const api = (window as unknown as Bench).bench;
+      let text = '';
+      return pieces.map((piece) => String(api.rewrite!((text += piece))));
+    }, chunks);
+    const rendererOnly = summary(
+      await bench.evaluate((texts) => {
+        const api = (window as unknown as Bench).bench;
+        api.clear!();
+        return texts.map((text) => {
+          const start = performance.now();
+          api.renderRewritten!(text);
+          return performance.now() - start;
+        });
+      }, rewrittenChunks),
+    );
     const plain = summary(await stream('renderPlain'));
-    const formulas = await bench.evaluate(() => document.querySelectorAll('.katex').length);
-    await bench.evaluate(() => (window as unknown as Bench).bench.renderAnswer!(''));
     console.log('snapshot answer:');
     console.log(`  ${answer.length} characters in ${CHUNK_COUNT} chunks; re-render after each (rewrites + Markdown + math + layout)`);
     console.log(`  one re-render:              median ${ms(rendered.median)}, p95 ${ms(rendered.p95)}, max ${ms(rendered.max)}`);
+    console.log(`  renderer alone (no rewrites): median ${ms(rendererOnly.median)}, p95 ${ms(rendererOnly.p95)}`);
     console.log(`  floor (plain text box):     median ${ms(plain.median)}, p95 ${ms(plain.p95)}; ratio ${(rendered.median / plain.median).toFixed(1)}× median`);
-    console.log(`  goal one frame (${FRAME_MS} ms): ${rendered.p95 < FRAME_MS ? 'met' : 'NOT met'} (p95); ${formulas} formulas on screen`);
+    console.log(`  goal one frame (${FRAME_MS} ms): ${rendered.p95 < FRAME_MS ? 'met' : 'NOT met'} (p95); ${formulas} formulas on screen at the end`);
     await benchContext.close();
   } finally {
     await browser.close();
