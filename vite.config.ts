@@ -26,19 +26,24 @@ function woff2Only(): Plugin {
 // login.html and so on. They all boot the same single-page app; the not-found pages
 // get their own title and are kept out of search indexes.
 function routeDocuments(): Plugin {
+  // The folder this build writes to (`vite build --outDir` may move it away from out/).
+  let builtDir = outDir;
   return {
     name: 'zandel-route-documents',
     apply: 'build',
+    configResolved(config) {
+      builtDir = resolve(config.root, config.build.outDir);
+    },
     closeBundle() {
-      const index = readFileSync(resolve(outDir, 'index.html'), 'utf8');
+      const index = readFileSync(resolve(builtDir, 'index.html'), 'utf8');
       for (const page of ['login', 'signup', 'home']) {
-        writeFileSync(resolve(outDir, `${page}.html`), index);
+        writeFileSync(resolve(builtDir, `${page}.html`), index);
       }
       const notFound = index
         .replace(/<title>[^<]*<\/title>/, '<title>404: This page could not be found.</title>')
         .replace('<meta charset="UTF-8" />', '<meta charset="UTF-8" />\n    <meta name="robots" content="noindex" />');
       for (const page of ['404', '_not-found']) {
-        writeFileSync(resolve(outDir, `${page}.html`), notFound);
+        writeFileSync(resolve(builtDir, `${page}.html`), notFound);
       }
     },
   };
