@@ -14,9 +14,11 @@ function isRegularFile(absolute: string): boolean {
   }
 }
 
-/** Serves out/ at the app origin with the shell's lookup. */
+/** Serves out/ (or another page build folder) at the app origin with the shell's lookup. */
 export class AppServer {
   private server: Server | null = null;
+
+  constructor(private readonly root: string = OUT_DIR) {}
 
   async start(): Promise<void> {
     if (this.server) return;
@@ -49,14 +51,14 @@ export class AppServer {
       return { status: 405, headers: { ...common, Allow: 'GET, HEAD' }, body: Buffer.alloc(0) };
     }
     const inOut = (relative: string) => {
-      const absolute = resolve(OUT_DIR, relative);
-      return absolute.startsWith(OUT_DIR + sep) && isRegularFile(absolute);
+      const absolute = resolve(this.root, relative);
+      return absolute.startsWith(this.root + sep) && isRegularFile(absolute);
     };
     const found = findAsset(requestPath(target), inOut);
     if (!found) {
       return { status: 404, headers: { ...common, 'Content-Type': 'text/plain; charset=utf-8' }, body: Buffer.from('Not found') };
     }
-    const absolute = resolve(OUT_DIR, found);
+    const absolute = resolve(this.root, found);
     const body = await readFile(absolute);
     return { status: 200, headers: { ...common, 'Content-Type': contentTypeFor(found) }, body };
   }

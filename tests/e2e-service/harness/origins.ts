@@ -1,0 +1,13 @@
+/** The real service of this suite; the private page build points here. */
+export const SERVICE_PORT = 47820;
+export const SERVICE_ORIGIN = `http://127.0.0.1:${SERVICE_PORT}`;
+
+/**
+ * The page settings of a build for a local service, as a build without any address
+ * given resolves them: share pages and hosted apps come from the service itself.
+ */
+export const LOCAL_PAGE_SETTINGS = {
+  ZANDEL_SERVICE_BASE_URL: SERVICE_ORIGIN,
+  ZANDEL_SHARE_BASE_URL: SERVICE_ORIGIN,
+  ZANDEL_APP_HOSTING_BASE_URL: `${SERVICE_ORIGIN}/apps/`,
+};
