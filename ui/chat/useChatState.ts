@@ -1,8 +1,9 @@
 // The assistant chat's state and operations. The dashboard frame calls this hook, so the
 // threads, the open conversation and the typed input outlive the chat view itself.
-import { useCallback, useReducer, useRef, type RefObject } from 'react';
+import { useCallback, useReducer, useRef, useState, type RefObject } from 'react';
 import { logError, showMessage } from '../foundation/notify';
 import { readAnswerBody } from './answerBody';
+import { oncePerFrame } from './oncePerFrame';
 import { chatReducer, initialChatData, type ChatAction, type ChatData, type Exchange } from './chatReducer';
 import { fetchThreadList, postMessage, requestNewThread } from './chatRequests';
 import { CLIENT_CONTENT_TYPE, isSendable, type ThreadRecord } from './chatTypes';
@@ -56,28 +57,14 @@ export function useChatState(accountID: string): ChatState {
   const creatingRef = useRef(false);
   const loadingThreadsRef = useRef(false);
 
-  // A scroll makes the browser lay the page out there and then, so while an answer streams
-  // it happens at most once per frame: a request in a frame that already scrolled waits
-  // for the next one.
-  const scrollFrame = useRef({ busy: false, waiting: false });
-  const scrollToNewest = useCallback(() => {
-    const frame = scrollFrame.current;
-    if (frame.busy) {
-      frame.waiting = true;
-      return;
-    }
-    for (const marker of [paneEndRef.current, mobileEndRef.current]) {
-      marker?.scrollIntoView({ behavior: 'smooth', block: 'end' });
-    }
-    frame.busy = true;
-    requestAnimationFrame(() => {
-      frame.busy = false;
-      if (frame.waiting) {
-        frame.waiting = false;
-        scrollToNewest();
+  // While an answer streams, at most once per frame (see oncePerFrame).
+  const [scrollToNewest] = useState(() =>
+    oncePerFrame(() => {
+      for (const marker of [paneEndRef.current, mobileEndRef.current]) {
+        marker?.scrollIntoView({ behavior: 'smooth', block: 'end' });
       }
-    });
-  }, []);
+    }),
+  );
 
   const loadThreads = useCallback(() => {
     if (loadingThreadsRef.current || accountID === '') return;

@@ -1,8 +1,8 @@
-import { Fragment, memo, useMemo } from 'react';
+import { Fragment, memo, useMemo, useState } from 'react';
 import ReactMarkdown, { type Components } from 'react-markdown';
 import 'katex/dist/katex.min.css';
 import './markdown.css';
-import { splitBlocks } from './splitBlocks';
+import { BlockSplitter } from './splitBlocks';
 import { VARIANT_PLUGINS, type MarkdownVariant } from './variants';
 
 export interface MarkdownProps {
@@ -40,11 +40,12 @@ const MarkdownBlock = memo(function MarkdownBlock({ source, variant, components 
 
 /**
  * Renders an answer or a document. The text is cut into top-level pieces that render
- * exactly as the whole text does; a piece whose text has not changed since the last render
- * is reused, so a streamed answer costs only its newest piece.
+ * exactly as the whole text does; finished pieces of a growing text are neither parsed nor
+ * typeset again, so a streamed answer costs only its newest piece.
  */
 export function Markdown({ text, variant, components, className }: MarkdownProps) {
-  const blocks = useMemo(() => splitBlocks(text ?? '', variant), [text, variant]);
+  const [splitters] = useState(() => ({ plain: new BlockSplitter('plain'), math: new BlockSplitter('math') }));
+  const blocks = useMemo(() => splitters[variant].split(text ?? ''), [splitters, text, variant]);
   return (
     <div className={['zandel-markdown', className].filter(Boolean).join(' ')}>
       {blocks.map((source, index) => (

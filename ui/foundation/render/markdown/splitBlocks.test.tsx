@@ -1,7 +1,7 @@
 import { render } from '@testing-library/react';
 import ReactMarkdown from 'react-markdown';
 import { Markdown } from './Markdown';
-import { splitBlocks } from './splitBlocks';
+import { BlockSplitter, splitBlocks } from './splitBlocks';
 import { VARIANT_PLUGINS, type MarkdownVariant } from './variants';
 
 function wholeRender(text: string, variant: MarkdownVariant): string {
@@ -24,7 +24,10 @@ function expectStreamMatchesWholeRenders(text: string, variant: MarkdownVariant,
   for (let end = chunkSize; end < text.length + chunkSize; end += chunkSize) {
     const shown = text.slice(0, end);
     rerender(<Markdown text={shown} variant={variant} />);
-    expect(container.innerHTML, `after ${JSON.stringify(shown)}`).toBe(wholeRender(shown, variant));
+    // React leaves an empty style attribute behind where an element it keeps loses its
+    // style (a formula that was faulty a chunk earlier); it shows nothing.
+    const streamed = container.innerHTML.replaceAll(' style=""', '');
+    expect(streamed, `after ${JSON.stringify(shown)}`).toBe(wholeRender(shown, variant));
   }
 }
 
@@ -44,12 +47,36 @@ const tricky: [string, MarkdownVariant, string][] = [
   ['a definition inside a list item', 'plain', '- [a]: /u\n\n[a]\n\nMore [a].'],
   ['a definition inside a quote', 'math', '> [b]: https://example.com/b\n\nSee [b].'],
   ['an open fence in a list item, then a quote holding a list', 'plain', '> - a\n>\n>   b\n\n- x\n\n  ```\n  y\n\n<div>\n\n*html*\n\n</div>\n\nz'],
+  // What a growing answer does: text appended to a block, a formula cut between chunks, a
+  // block that only ends (or turns into another kind) once later lines arrive.
+  ['appended text that turns a heading marker into paragraph text', 'math', 'Para\n#\n\nNext\n#x more\n\nEnd $z$.'],
+  ['formulas cut between chunks', 'math', 'Roots $x_{1,2} = \\frac{-b \\pm \\sqrt{b^2-4ac}}{2a}$ and $$\n\\sum_{k=1}^{n} k\n$$ then $y$.\n\nNext $\\alpha$.'],
+  ['a display block that only ends later', 'math', 'Start.\n\n$$\na\n\nb = c\n$$\n\nAfter $d$.\n\n$$\nopen'],
+  ['a paragraph that becomes a setext heading and a list that goes on', 'plain', 'Title\n---\n\n- a\n- b\n\n  still b\n\nEnd | x\n--|--\n1 | 2'],
   ['an indented code block and a setext heading', 'plain', 'Title\n=====\n\n    indented\n\n    code\n\npara\n    lazy\n\n1. one\n2. two\n\n3) other list'],
 ];
 
 describe('piecewise rendering', () => {
   it.each(tricky)('shows what a whole render shows for %s, chunk after chunk', (_case, variant, text) => {
     expectStreamMatchesWholeRenders(text, variant, 3);
+  });
+
+  it.each(tricky)('splits %s incrementally into the pieces of a whole split', (_case, variant, text) => {
+    for (const chunkSize of [1, 2, 7]) {
+      const splitter = new BlockSplitter(variant);
+      for (let end = chunkSize; end < text.length + chunkSize; end += chunkSize) {
+        const shown = text.slice(0, end);
+        expect(splitter.split(shown), `chunks of ${chunkSize}, after ${JSON.stringify(shown)}`).toEqual(splitBlocks(shown, variant));
+      }
+    }
+  });
+
+  it('starts over when the text changes before its growing end', () => {
+    const splitter = new BlockSplitter('math');
+    splitter.split('# One\n\nTwo $a$.\n\nThree.\n\nFour');
+    for (const text of ['# Uno\n\nTwo $a$.\n\nThree.\n\nFour more', 'Short', '', '- [x]: /u\n\n[x]\n\nok\n\nmore']) {
+      expect(splitter.split(text), JSON.stringify(text)).toEqual(splitBlocks(text, 'math'));
+    }
   });
 
   it('cuts an answer where the parser starts each top-level block', () => {

@@ -37,19 +37,80 @@ function holdsDefinition(node: Node): boolean {
   return hasChildren(node) && node.children.some(holdsDefinition);
 }
 
-export function splitBlocks(source: string, variant: MarkdownVariant): string[] {
+/** The top-level blocks of a text, or null when it must stay whole. */
+function topBlocks(source: string, variant: MarkdownVariant): Node[] | null {
   const tree = parserFor(variant).parse(source) as Parent;
-  if (holdsDefinition(tree)) return [source];
+  return holdsDefinition(tree) ? null : tree.children;
+}
 
+/** Cuts a text at the ends of all its blocks but the last; null when a block has no position. */
+function piecesAt(source: string, blocks: Node[]): string[] | null {
   // A piece ends where a top-level block ends; the last piece also takes whatever follows.
   const pieces: string[] = [];
   let from = 0;
-  for (const block of tree.children.slice(0, -1)) {
+  for (const block of blocks.slice(0, -1)) {
     const end = block.position?.end.offset;
-    if (end === undefined) return [source];
+    if (end === undefined) return null;
     pieces.push(source.slice(from, end));
     from = end;
   }
   pieces.push(source.slice(from));
   return pieces;
+}
+
+export function splitBlocks(source: string, variant: MarkdownVariant): string[] {
+  const blocks = topBlocks(source, variant);
+  return (blocks && piecesAt(source, blocks)) ?? [source];
+}
+
+/**
+ * Splits a text that grows at its end (a streamed answer) without parsing its finished
+ * blocks again: each call parses only the text after the last finished block, so a chunk
+ * costs the same however long the answer already is. The pieces are those splitBlocks
+ * gives. A text that does not begin with the finished blocks of the previous call is
+ * split from scratch.
+ *
+ * A block is finished once the first line of the block after it is complete (a line
+ * feed follows): the parser reads line by line and never reopens a closed block, so
+ * nothing appended later can change it. Until then, the line that closed it may still
+ * turn out to continue it ("#" is a heading, "#x" continues a paragraph).
+ */
+export class BlockSplitter {
+  private finished: string[] = [];
+  /** The text of the finished pieces, joined. */
+  private finishedText = '';
+  /** A definition was seen: the text is split in full every time, like splitBlocks. */
+  private whole = false;
+
+  constructor(private readonly variant: MarkdownVariant) {}
+
+  split(text: string): string[] {
+    if (!text.startsWith(this.finishedText)) {
+      this.finished = [];
+      this.finishedText = '';
+      this.whole = false;
+    }
+    if (this.whole) return splitBlocks(text, this.variant);
+
+    const tail = text.slice(this.finishedText.length);
+    const blocks = topBlocks(tail, this.variant);
+    const pieces = blocks && piecesAt(tail, blocks);
+    if (!blocks || !pieces) {
+      this.whole = true;
+      return splitBlocks(text, this.variant);
+    }
+    // Pieces followed by a block whose first line is complete are finished.
+    let done = 0;
+    while (done < blocks.length - 1) {
+      const nextStart = blocks[done + 1].position?.start.offset;
+      if (nextStart === undefined || tail.indexOf('\n', nextStart) === -1) break;
+      done++;
+    }
+    if (done > 0) {
+      const newlyFinished = pieces.slice(0, done);
+      this.finished = [...this.finished, ...newlyFinished];
+      this.finishedText = text.slice(0, this.finishedText.length + newlyFinished.join('').length);
+    }
+    return [...this.finished, ...pieces.slice(done)];
+  }
 }
