@@ -28,6 +28,10 @@ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DZANDEL_AUTOMATION=ON \
 cmake --build build-test -j2
 ctest --test-dir build-test --output-on-failure
 
+echo "== portable core for Windows (mingw-w64 cross build: compiled and linked, not run; no wine)"
+cmake -S . -B build-mingw -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=tools/mingw-w64.cmake
+cmake --build build-mingw -j2
+
 echo "== page end-to-end tests (Chromium)"
 npx vitest run --config tests/e2e/vitest.config.ts
 

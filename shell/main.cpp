@@ -5,7 +5,8 @@
 #include "core/shell_service.h"
 #include "gtk/bridge_host.h"
 #include "gtk/run.h"
-#include "gtk/uri_launcher.h"
+#include "gtk/gtk_host.h"
+#include "posix/thread_with_stack.h"
 
 #include <cstdio>
 #include <memory>
@@ -16,10 +17,11 @@ int main(int argc, char** argv) {
 
     zandel::AppBuilder builder;
     std::optional<zandel::AppContext> context;
-    // The bridge host outlives every service: listener threads post events to it.
-    zandel::gtk::BridgeHost bridgeHost;
-    builder.registerService(
-        std::make_unique<zandel::ShellService>(zandel::gtk::launchDefaultForUri));
+    // The hosts outlive every service: listener threads post events to them.
+    zandel::gtk::GtkHost host;
+    zandel::gtk::BridgeHost bridgeHost(host);
+    builder.registerService(std::make_unique<zandel::ShellService>(
+        [&host](const std::string& uri) { return host.launchUri(uri); }));
     builder.registerService(std::make_unique<zandel::OAuthService>(bridgeHost.emitter()));
 
     const bool built = zandel::runOnThreadWithStack([&context, &builder] {
@@ -30,5 +32,5 @@ int main(int argc, char** argv) {
         std::fputs("unable to create thread with 8MiB stack\n", stderr);
         return 1;
     }
-    return zandel::gtk::run(*context, builder, bridgeHost, options);
+    return zandel::gtk::run(*context, builder, host, bridgeHost, options);
 }

@@ -8,6 +8,9 @@ AppConfig defaultAppConfig() {
 #ifdef ZANDEL_DEV_SERVER_URL
     config.devServerUrl = ZANDEL_DEV_SERVER_URL;
 #endif
+#ifdef ZANDEL_APP_HOSTING_BASE_URL
+    config.appHostingBaseUrl = ZANDEL_APP_HOSTING_BASE_URL;
+#endif
     config.mainWindow.permissionSets = {
         "core:app:default",  "core:event:default",   "core:image:default",
         "core:menu:default", "core:path:default",    "core:resources:default",
@@ -17,10 +20,12 @@ AppConfig defaultAppConfig() {
     return config;
 }
 
+std::string rootUrl(const AppConfig& config) {
+    return config.devServerUrl.empty() ? "http://" + config.appHost + "/" : config.devServerUrl;
+}
+
 std::string startUrl(const AppConfig& config) {
-    const std::string base =
-        config.devServerUrl.empty() ? "http://" + config.appHost + "/" : config.devServerUrl;
-    return base + config.mainWindow.startPage;
+    return rootUrl(config) + config.mainWindow.startPage;
 }
 
 } // namespace zandel

@@ -25,6 +25,8 @@ struct AppConfig {
     std::string version;
     std::string appHost = "zandel.localhost"; // host of the fixed app origin
     std::string devServerUrl;                 // non-empty only in the development build
+    // Developers' hosted app pages: shown in the app window, not the browser.
+    std::string appHostingBaseUrl;
     WindowConfig mainWindow;
 };
 
@@ -32,5 +34,7 @@ AppConfig defaultAppConfig();
 
 // "http://zandel.localhost/" in the release build, the dev server otherwise.
 std::string startUrl(const AppConfig& config);
+// The root page "/" on the app origin (where "Back to Zandel" returns).
+std::string rootUrl(const AppConfig& config);
 
 } // namespace zandel

@@ -7,8 +7,6 @@
 #include "asset_store.h"
 #include "permissions.h"
 
-#include <cstddef>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,12 +25,5 @@ struct AppContext {
 // `commands` are the registered host commands the grants refer to.
 AppContext buildAppContext(AssetStore assets, std::vector<std::string> scriptHashes,
                            const CommandRegistry& commands);
-
-constexpr std::size_t kContextThreadStackSize = 8 * 1024 * 1024;
-
-// Runs `work` on a new thread with a stack of exactly `stackSize` bytes and
-// waits for it. False when the thread cannot be created.
-bool runOnThreadWithStack(const std::function<void()>& work,
-                          std::size_t stackSize = kContextThreadStackSize);
 
 } // namespace zandel

@@ -1,7 +1,6 @@
 #include "asset_store.h"
 
 #include <algorithm>
-#include <brotli/decode.h>
 
 namespace zandel {
 
@@ -11,19 +10,6 @@ const AssetEntry* AssetStore::find(std::string_view key) const {
     if (it == entries_.end() || it->key != key)
         return nullptr;
     return &*it;
-}
-
-std::optional<std::string> AssetStore::read(const AssetEntry& entry) const {
-    if (entry.offset > blob_.size() || entry.size > blob_.size() - entry.offset)
-        return std::nullopt;
-    std::string plain(entry.plainSize, '\0');
-    std::size_t decodedSize = plain.size();
-    const auto result =
-        BrotliDecoderDecompress(entry.size, blob_.data() + entry.offset, &decodedSize,
-                                reinterpret_cast<std::uint8_t*>(plain.data()));
-    if (result != BROTLI_DECODER_RESULT_SUCCESS || decodedSize != entry.plainSize)
-        return std::nullopt;
-    return plain;
 }
 
 } // namespace zandel

@@ -25,6 +25,22 @@ std::vector<std::string> appOrigins(const AppConfig& config) {
     return origins;
 }
 
+bool isHostedAppUri(std::string_view uri, const AppConfig& config) {
+    std::string_view base = config.appHostingBaseUrl;
+    if (base.empty())
+        return false;
+    if (base.ends_with('/'))
+        base.remove_suffix(1);
+    if (!uri.starts_with(base))
+        return false;
+    // The base must end at a segment boundary: "…/apps" is not "…/appsx".
+    const auto rest = uri.substr(base.size());
+    if (!rest.empty() && rest[0] != '/' && rest[0] != '?' && rest[0] != '#')
+        return false;
+    // The app's own pages are never hosted pages, whatever the setting says.
+    return !isAppUri(uri, config);
+}
+
 bool isAppUri(std::string_view uri, const AppConfig& config) {
     for (const auto& origin : appOrigins(config)) {
         if (isOnOrigin(uri, origin))

@@ -9,32 +9,9 @@
 
 namespace zandel::gtk {
 
-namespace {
-
-struct PendingEvent {
-    BridgeHost* host;
-    std::string event;
-    Json payload;
-};
-
-gboolean deliverPending(gpointer data) {
-    auto* pending = static_cast<PendingEvent*>(data);
-    pending->host->emit(pending->event, pending->payload);
-    return G_SOURCE_REMOVE;
-}
-
-void freePending(gpointer data) {
-    std::unique_ptr<PendingEvent>(static_cast<PendingEvent*>(data));
-}
-
-} // namespace
-
 EventCallback BridgeHost::emitter() {
     return [this](const std::string& event, const Json& payload) {
-        // Ownership passes to the main loop, which frees it in freePending.
-        auto pending = std::make_unique<PendingEvent>(PendingEvent{this, event, payload});
-        g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, deliverPending, pending.release(),
-                                   freePending);
+        host_.postToMainThread([this, event, payload] { emit(event, payload); });
     };
 }
 
@@ -133,12 +110,9 @@ void BridgeHost::answer(JSCValue* value, WebKitScriptMessageReply* reply) {
 
 void BridgeHost::sendToPage(const std::string& event, const Json& payload) {
     const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
-    if (uri && config_ && isAppUri(uri, *config_)) {
-        const std::string script = "window.__ZANDEL_HOST__&&window.__ZANDEL_HOST__.__emit(" +
-                                   toJsonText(Json(event)) + "," + toJsonText(payload) + ");";
-        webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr);
-    }
+    if (uri && config_ && isAppUri(uri, *config_))
+        host_.runScript("window.__ZANDEL_HOST__&&window.__ZANDEL_HOST__.__emit(" +
+                        toJsonText(Json(event)) + "," + toJsonText(payload) + ");");
 }
 
 } // namespace zandel::gtk

@@ -6,6 +6,7 @@
 #include "app_config.h"
 #include "bridge.h"
 #include "event_callback.h"
+#include "host.h"
 
 #include <webkit2/webkit2.h>
 
@@ -13,7 +14,8 @@ namespace zandel::gtk {
 
 class BridgeHost {
 public:
-    BridgeHost() = default;
+    // `host` runs the page scripts and carries events to the main thread.
+    explicit BridgeHost(Host& host) : host_(host) {}
     BridgeHost(const BridgeHost&) = delete;
     BridgeHost& operator=(const BridgeHost&) = delete;
 
@@ -38,6 +40,7 @@ private:
                               WebKitScriptMessageReply* reply, gpointer self);
     void answer(JSCValue* value, WebKitScriptMessageReply* reply);
 
+    Host& host_;
     const AppConfig* config_ = nullptr;
     Bridge* bridge_ = nullptr;
     WebKitWebView* view_ = nullptr;

@@ -3,6 +3,7 @@
 #include "automation.h"
 #include "drop_target.h"
 #include "navigation.h"
+#include "origin.h"
 
 #include <cstdio>
 
@@ -23,9 +24,24 @@ void routeHttpThroughAssetServer(WebKitWebsiteDataManager* manager, int port) {
     webkit_network_proxy_settings_free(proxy);
 }
 
+void enableFeature(WebKitSettings* settings, const char* identifier) {
+    WebKitFeatureList* features = webkit_settings_get_all_features();
+    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+        WebKitFeature* feature = webkit_feature_list_get(features, i);
+        if (g_strcmp0(webkit_feature_get_identifier(feature), identifier) == 0)
+            webkit_settings_set_feature_enabled(settings, feature, TRUE);
+    }
+    webkit_feature_list_unref(features);
+}
+
 WebKitSettings* makeSettings(bool automation) {
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_media_stream(settings, TRUE);
+    // WebDriver tests take pictures with WebKit's fake camera, which would
+    // otherwise be granted without asking the permission handler.
+    webkit_settings_set_enable_mock_capture_devices(settings, automation);
+    if (automation)
+        enableFeature(settings, "MockCaptureDevicesPrompt");
     webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
     webkit_settings_set_enable_developer_extras(settings, automation);
     return settings;
@@ -40,6 +56,7 @@ void onViewClose(WebKitWebView*, gpointer window) {
 Result<std::unique_ptr<MainWindow>>
 MainWindow::create(const AppConfig& config, const WebViewSetup& setup, BridgeHost& bridgeHost) {
     auto main = std::make_unique<MainWindow>();
+    main->config_ = &config;
     main->createWebContext(setup);
     main->contentManager_.reset(webkit_user_content_manager_new());
     bridgeHost.install(main->contentManager_.get(), config);
@@ -95,9 +112,46 @@ Status MainWindow::createWindow(const AppConfig& config) {
     gtk_window_set_resizable(window, wc.resizable);
     gtk_window_set_decorated(window, wc.decorations);
     gtk_window_set_icon_name(window, config.identifier.c_str());
-    gtk_container_add(GTK_CONTAINER(window), view);
+
+    // A hosted app page gets a way back above the view; hidden otherwise.
+    backBar_ = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+    GtkWidget* back = gtk_button_new_with_label("Back to Zandel");
+    gtk_widget_set_name(back, "zandel-back");
+    gtk_box_pack_start(GTK_BOX(backBar_), back, FALSE, FALSE, 4);
+    gtk_widget_set_no_show_all(backBar_, TRUE);
+    gtk_widget_show(back);
+    g_signal_connect(back, "clicked", G_CALLBACK(&MainWindow::onBackClicked), this);
+
+    GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_box_pack_start(GTK_BOX(column), backBar_, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(column), view, TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(window), column);
     g_object_unref(view); // the window holds it now
     return Done{};
+}
+
+void MainWindow::returnToApp() {
+    webkit_web_view_load_uri(view_, rootUrl(*config_).c_str());
+}
+
+bool MainWindow::showsHostedPage() const {
+    const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
+    return uri && isHostedAppUri(uri, *config_);
+}
+
+void MainWindow::onBackClicked(GtkButton*, gpointer self) {
+    static_cast<MainWindow*>(self)->returnToApp();
+}
+
+// Alt+Left on a hosted page returns to the app, as the back control does.
+gboolean MainWindow::onKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
+    auto* main = static_cast<MainWindow*>(self);
+    const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+    if (event->keyval == GDK_KEY_Left && modifiers == GDK_MOD1_MASK && main->showsHostedPage()) {
+        main->returnToApp();
+        return TRUE;
+    }
+    return FALSE;
 }
 
 void MainWindow::connectSignals(const AppConfig& config, bool automation) {
@@ -107,6 +161,7 @@ void MainWindow::connectSignals(const AppConfig& config, bool automation) {
     g_signal_connect(view, "close", G_CALLBACK(onViewClose), window_);
     g_signal_connect(view, "load-changed", G_CALLBACK(&MainWindow::onLoadChanged), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(&MainWindow::onDestroy), this);
+    g_signal_connect(window_, "key-press-event", G_CALLBACK(&MainWindow::onKeyPress), this);
     if (automation)
         allowAutomation(context_.get(), view_, config);
 }
@@ -118,8 +173,7 @@ MainWindow::~MainWindow() {
     }
 }
 
-void MainWindow::show(const std::string& uri) {
-    webkit_web_view_load_uri(view_, uri.c_str());
+void MainWindow::show() {
     gtk_widget_show_all(window_);
     gtk_window_present(GTK_WINDOW(window_));
     gtk_widget_grab_focus(GTK_WIDGET(view_));
@@ -134,8 +188,11 @@ void MainWindow::onDestroy(GtkWidget*, gpointer self) {
 
 void MainWindow::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
     auto* main = static_cast<MainWindow*>(self);
-    if (event == WEBKIT_LOAD_COMMITTED && main->pageCommitted_)
-        main->pageCommitted_();
+    if (event == WEBKIT_LOAD_COMMITTED) {
+        gtk_widget_set_visible(main->backBar_, main->showsHostedPage());
+        if (main->pageCommitted_)
+            main->pageCommitted_();
+    }
 #ifdef ZANDEL_AUTOMATION
     // Test build only: lets the bench see when a page has finished loading.
     if (event == WEBKIT_LOAD_FINISHED)

@@ -71,7 +71,8 @@ gboolean decideNavigation(WebKitPolicyDecision* decision, NavigationState& state
     auto* action = webkit_navigation_policy_decision_get_navigation_action(
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = requestUri(action);
-    if (uri && isLocalDocument(uri, *state.config))
+    // The app's pages, and developers' hosted pages, stay in the window.
+    if (uri && (isLocalDocument(uri, *state.config) || isHostedAppUri(uri, *state.config)))
         return FALSE;
     if (!uri || !webkit_navigation_action_is_user_gesture(action) || !openableUrl(uri)) {
         // Not started by the user: dropped without a trace.
@@ -87,7 +88,7 @@ gboolean decideResponse(WebKitPolicyDecision* decision, NavigationState& state) 
     auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
     const char* uri =
         webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
-    if (uri && isLocalDocument(uri, *state.config))
+    if (uri && (isLocalDocument(uri, *state.config) || isHostedAppUri(uri, *state.config)))
         return FALSE;
     // A frame's off-origin document is never shown, and the main frame's
     // was handed over when its load started.
@@ -124,7 +125,7 @@ void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     if (event != WEBKIT_LOAD_STARTED)
         return;
     const char* uri = webkit_web_view_get_uri(view);
-    if (uri && !isLocalDocument(uri, *state.config)) {
+    if (uri && !isLocalDocument(uri, *state.config) && !isHostedAppUri(uri, *state.config)) {
         webkit_web_view_stop_loading(view);
         takePending(state, uri);
     }
@@ -142,11 +143,13 @@ GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer dat
     return nullptr;
 }
 
-// Camera and microphone for the app's own pages only; everything else is denied.
+// Camera and microphone (and the list of devices) for the app's own pages
+// only; hosted pages and everything else are denied.
 gboolean onPermissionRequest(WebKitWebView* view, WebKitPermissionRequest* request, gpointer data) {
     const char* uri = webkit_web_view_get_uri(view);
-    if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) && uri &&
-        isAppUri(uri, *static_cast<NavigationState*>(data)->config))
+    const bool media = WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) ||
+                       WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request);
+    if (media && uri && isAppUri(uri, *static_cast<NavigationState*>(data)->config))
         webkit_permission_request_allow(request);
     else
         webkit_permission_request_deny(request);

@@ -1,12 +1,11 @@
 #include "run.h"
 
-#include "asset_server.h"
 #include "data_dir.h"
 #include "main_window.h"
 
 #include <cstdio>
-#include <cstring>
 #include <gtk/gtk.h>
+#include <string_view>
 
 namespace zandel::gtk {
 
@@ -23,16 +22,22 @@ Options readOptions([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     Options options;
 #ifdef ZANDEL_AUTOMATION
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--automation") == 0)
+        constexpr std::string_view hosting = "--app-hosting-base-url=";
+        const std::string_view arg = argv[i];
+        if (arg == "--automation")
             options.automation = true;
+        else if (arg.starts_with(hosting))
+            options.appHostingBaseUrl = std::string(arg.substr(hosting.size()));
     }
 #endif
     return options;
 }
 
-int run(const AppContext& context, AppBuilder& builder, BridgeHost& bridgeHost,
+int run(const AppContext& context, AppBuilder& builder, GtkHost& host, BridgeHost& bridgeHost,
         const Options& options) {
-    const AppConfig& config = context.config;
+    AppConfig config = context.config;
+    if (!options.appHostingBaseUrl.empty())
+        config.appHostingBaseUrl = options.appHostingBaseUrl;
     g_set_prgname("zandel");
     g_set_application_name(config.productName.c_str());
     if (!gtk_init_check(nullptr, nullptr))
@@ -42,16 +47,12 @@ int run(const AppContext& context, AppBuilder& builder, BridgeHost& bridgeHost,
     if (!dataDirectory)
         return fail(dataDirectory.error());
 
-    std::unique_ptr<AssetServer> assetServer;
     if (config.devServerUrl.empty()) {
-        auto started = AssetServer::start(context.assets, config.appHost);
-        if (!started)
-            return fail(started.error());
-        assetServer = std::move(*started);
+        if (const Status served = host.serveAssets(context.assets, config.appHost); !served)
+            return fail(served.error());
     }
 
-    const WebViewSetup setup{*dataDirectory, assetServer ? assetServer->port() : 0,
-                             options.automation};
+    const WebViewSetup setup{*dataDirectory, host.assetServerPort(), options.automation};
     auto created = MainWindow::create(config, setup, bridgeHost);
     if (!created)
         return fail(created.error());
@@ -61,9 +62,12 @@ int run(const AppContext& context, AppBuilder& builder, BridgeHost& bridgeHost,
                   bridgeHost.sink());
     bridgeHost.attach(&bridge, window->view(), &config);
     window->onPageCommitted([&bridge] { bridge.pageReplaced(); });
-    window->show(startUrl(config));
+    host.attachView(window->view());
+    host.loadPage(startUrl(config));
+    window->show();
 
     gtk_main();
+    host.attachView(nullptr);
     bridgeHost.attach(nullptr, nullptr, nullptr);
     return 0;
 }

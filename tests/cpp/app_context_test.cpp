@@ -3,6 +3,7 @@
 #include "embedded_scripts.h"
 #include "oauth_service.h"
 #include "shell_service.h"
+#include "thread_with_stack.h"
 
 #include <gtest/gtest.h>
 
