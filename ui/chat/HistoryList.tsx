@@ -1,11 +1,12 @@
 // The wide layout's column of threads, with the back control and the "New" button.
-import { memo } from 'react';
+import { memo, useRef } from 'react';
 import { ArrowLeft, LoaderCircle, Plus } from 'lucide-react';
 import { settings } from '../foundation/platform/settings';
 import type { ThreadRecord } from './chatTypes';
 import { formatChatDate } from './formatChatDate';
 import { PulsingBars } from './PulsingBars';
 import { historyTitle, threadPreview } from './threadPreview';
+import { VIRTUAL_FROM, VirtualRows } from './VirtualRows';
 
 interface HistoryListProps {
   threads: ThreadRecord[];
@@ -44,6 +45,7 @@ function HistoryEntry({ thread, onSelect }: { thread: ThreadRecord; onSelect: (t
 }
 
 function HistoryListView({ threads, loading, creating, onBack, onNew, onSelect }: HistoryListProps) {
+  const scrollRef = useRef<HTMLElement | null>(null);
   return (
     <aside className="flex h-full w-64 shrink-0 flex-col border-r border-white/10 bg-[#0F0F0F]">
       <button
@@ -68,7 +70,7 @@ function HistoryListView({ threads, loading, creating, onBack, onNew, onSelect }
           New
         </button>
       </div>
-      <nav className="min-h-0 flex-1 overflow-y-auto py-2" aria-label="Threads">
+      <nav ref={scrollRef} className="min-h-0 flex-1 overflow-y-auto py-2" aria-label="Threads">
         {loading ? (
           <div className="px-4 py-2">
             <PulsingBars opacities={[1, 0.6, 0.3]} height="h-10" />
@@ -76,9 +78,17 @@ function HistoryListView({ threads, loading, creating, onBack, onNew, onSelect }
         ) : (
           <>
             {threads.length === 0 && <p className="px-4 py-2 font-mono text-xs text-[#888]">No active threads</p>}
-            {threads.map((thread) => (
-              <HistoryEntry key={thread.ChatID} thread={thread} onSelect={onSelect} />
-            ))}
+            {threads.length > VIRTUAL_FROM ? (
+              <VirtualRows
+                items={threads}
+                keyOf={(thread) => thread.ChatID}
+                renderRow={(thread) => <HistoryEntry thread={thread} onSelect={onSelect} />}
+                scrollRef={scrollRef}
+                estimate={60}
+              />
+            ) : (
+              threads.map((thread) => <HistoryEntry key={thread.ChatID} thread={thread} onSelect={onSelect} />)
+            )}
           </>
         )}
       </nav>
