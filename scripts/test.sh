@@ -35,5 +35,10 @@ cmake --build build-mingw -j2
 echo "== page end-to-end tests (Chromium)"
 npx vitest run --config tests/e2e/vitest.config.ts
 
+# The same pages against the real zandel-service of this build and a fake model; the
+# suite builds its own copy of the pages for the service's address (out/ stays as is).
+echo "== page end-to-end tests against the local service (Chromium)"
+ZANDEL_SERVICE_BINARY="$PWD/build-test/service/zandel-service" npx vitest run --config tests/e2e-service/vitest.config.ts
+
 echo "== program end-to-end tests (WebKitGTK over WebDriver)"
 ZANDEL_APP_BINARY="$PWD/build-test/shell/zandel" npx vitest run --config tests/app/vitest.config.ts
