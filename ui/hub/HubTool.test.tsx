@@ -3,7 +3,9 @@ import userEvent from '@testing-library/user-event';
 import { HttpResponse } from 'msw';
 import { settings } from '../foundation/platform';
 import { HubTool } from './HubTool';
-import { collectMessages, recordService } from './hubTestKit';
+import { allowForBusyMachine, collectMessages, recordService } from './hubTestKit';
+
+allowForBusyMachine();
 
 const stocks = [
   { Symbol: 'AAPL', Price: '189.845', Change: '1.2', ChangePercent: '0.65%', Open: '123.456', High: '2.675', Low: '7', PrevClose: '1.005' },

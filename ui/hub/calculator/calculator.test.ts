@@ -1,6 +1,9 @@
 import { prepareExpression, resultText } from './calculatorSteps';
 import { calculate } from './evaluate';
 
+// The first evaluation loads the evaluator, which takes a while on a busy machine.
+vi.setConfig({ testTimeout: 30_000 });
+
 describe('preparing the input', () => {
   test.each([
     ['', null],

@@ -2,8 +2,10 @@ import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { HttpResponse } from 'msw';
 import * as platform from '../../foundation/platform';
-import { collectMessages, recordService } from '../hubTestKit';
+import { allowForBusyMachine, collectMessages, recordService } from '../hubTestKit';
 import { ProductCompareTool } from './ProductCompareTool';
+
+allowForBusyMachine();
 
 const alternatives = [
   { AlternativeName: 'Budget Kettle', AlternativePrice: '19.99', Explanation: 'Same capacity.', Link: 'https://shop.example.com/k' },

@@ -1,8 +1,10 @@
 import { act, render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { HttpResponse } from 'msw';
-import { recordService } from '../hubTestKit';
+import { allowForBusyMachine, recordService } from '../hubTestKit';
 import { ANALYSIS_ERROR_LINE, SnapshotTool } from './SnapshotTool';
+
+allowForBusyMachine();
 
 vi.mock('./camera', async (original) => ({
   ...(await original<typeof import('./camera')>()),

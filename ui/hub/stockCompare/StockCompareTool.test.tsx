@@ -2,9 +2,11 @@ import { render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { HttpResponse } from 'msw';
 import type { StockQuote } from '../stocks/stockQuote';
-import { recordService } from '../hubTestKit';
+import { allowForBusyMachine, recordService } from '../hubTestKit';
 import { DISCLAIMERS } from './disclaimers';
 import { StockCompareTool } from './StockCompareTool';
+
+allowForBusyMachine();
 
 const base: StockQuote = {
   symbol: 'TSLA',

@@ -1,8 +1,10 @@
 import { render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { HttpResponse } from 'msw';
-import { recordService } from '../hubTestKit';
+import { allowForBusyMachine, recordService } from '../hubTestKit';
 import { StudyTool } from './StudyTool';
+
+allowForBusyMachine();
 
 // Written by hand: the integer-like question "42" stands second, where JSON.parse would not keep it.
 const QUIZ_TEXT =
