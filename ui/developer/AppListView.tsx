@@ -1,8 +1,11 @@
 import { RefreshCw } from 'lucide-react';
-import { useMemo } from 'react';
+import { startTransition, useEffect, useMemo, useState } from 'react';
 import type { DeveloperApp } from './appRecords';
 import { AppRow } from './AppRow';
 import { filterApps, type ListFilter } from './reviewRules';
+
+/** Rows drawn at once after a change of the list; the rest follow without holding the page up. */
+const FIRST_ROWS = 40;
 
 const FILTERS: { value: ListFilter; label: string }[] = [
   { value: 'all', label: 'Active' },
@@ -21,6 +24,26 @@ interface AppListViewProps {
 /** "My Applications": the filter switch, the refresh button and one row per app. */
 export function AppListView({ apps, loading, filter, onFilter, onRefresh, onSelect }: AppListViewProps) {
   const shown = useMemo(() => filterApps(apps, filter), [apps, filter]);
+  const [rowLimit, setRowLimit] = useState(FIRST_ROWS);
+  const [limitedList, setLimitedList] = useState(shown);
+  if (limitedList !== shown) {
+    // A new list starts again with its first rows.
+    setLimitedList(shown);
+    setRowLimit(FIRST_ROWS);
+  }
+  useEffect(() => {
+    if (rowLimit >= shown.length) return;
+    // Once the first rows are painted (the task after the next frame), the others follow
+    // as interruptible work.
+    let timer = 0;
+    const frame = requestAnimationFrame(() => {
+      timer = window.setTimeout(() => startTransition(() => setRowLimit(shown.length)), 0);
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, [rowLimit, shown]);
   return (
     <section className="flex flex-col gap-6">
       <div className="flex flex-wrap items-end justify-between gap-4">
@@ -67,8 +90,8 @@ export function AppListView({ apps, loading, filter, onFilter, onRefresh, onSele
         </div>
       ) : (
         <ul className="flex flex-col gap-3">
-          {shown.map((app, index) => (
-            <li key={`${index}:${app.app_id}`}>
+          {shown.slice(0, rowLimit).map((app, index) => (
+            <li key={`${index}:${app.app_id}`} className="[contain-intrinsic-size:auto_96px] [content-visibility:auto]">
               <AppRow app={app} onSelect={onSelect} />
             </li>
           ))}

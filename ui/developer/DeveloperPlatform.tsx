@@ -29,7 +29,7 @@ export function DeveloperPlatform({ accountID, onBack }: ToolViewProps) {
   };
 
   return (
-    <div className="flex min-h-0 w-full flex-1 flex-col bg-[#050505] text-[#EAEAEA]">
+    <div className="flex min-h-screen w-full flex-1 flex-col bg-[#050505] px-6 py-6 text-[#EAEAEA] md:px-12">
       <PlatformHeader onBack={goBack} />
       <div className="flex-1 overflow-y-auto">
         {view === 'landing' && <LandingView onChoose={setView} />}

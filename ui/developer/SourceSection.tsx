@@ -1,29 +1,17 @@
 import { Check, Copy, FileCode } from 'lucide-react';
-import { useEffect, useState } from 'react';
 import { SourceViewer } from '../foundation/render';
 import { useCopiedFlag } from './useCopiedFlag';
-import { FIRST_LINES, firstLines } from './visibleFirst';
+import { LongSourceViewer } from './LongSourceViewer';
 
 const EMPTY_SOURCE = '# Source code not available or empty.';
 
-/** Shows the visible top of a long source first and the whole of it one frame later. */
-function VisibleFirstSourceViewer({ source }: { source: string }) {
-  const head = firstLines(source, FIRST_LINES);
-  const [shown, setShown] = useState(head);
-  useEffect(() => {
-    setShown(head);
-    if (head === source) return;
-    // Two frames: the first picture (the top lines) is painted before the long work starts.
-    let second = 0;
-    const first = requestAnimationFrame(() => {
-      second = window.setTimeout(() => setShown(source), 0);
-    });
-    return () => {
-      cancelAnimationFrame(first);
-      clearTimeout(second);
-    };
-  }, [head, source]);
-  return <SourceViewer source={shown} language="python" />;
+/** Up to this many lines the shared viewer draws the whole source at once; longer ones are drawn as they come into view. */
+export const WHOLE_SOURCE_LINES = 200;
+
+function Viewer({ source }: { source: string }) {
+  let lineCount = 1;
+  for (let at = source.indexOf('\n'); at !== -1 && lineCount <= WHOLE_SOURCE_LINES; at = source.indexOf('\n', at + 1)) lineCount++;
+  return lineCount > WHOLE_SOURCE_LINES ? <LongSourceViewer source={source} /> : <SourceViewer source={source} language="python" />;
 }
 
 /** "Source Code": the backend's source, read-only and highlighted as Python, with a copy button. */
@@ -56,7 +44,7 @@ export function SourceSection({ source }: { source: string }) {
           </span>
           <span className="font-mono text-xs text-[#888]">main.py (Read-Only)</span>
         </div>
-        <VisibleFirstSourceViewer source={source === '' ? EMPTY_SOURCE : source} />
+        <Viewer source={source === '' ? EMPTY_SOURCE : source} />
       </div>
     </section>
   );
