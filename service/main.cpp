@@ -59,9 +59,8 @@ int main(int argc, char** argv) {
         std::cout << "zandel-service " << ZANDEL_SERVICE_VERSION << "\n";
         return 0;
     }
-    Config config = configFromEnvironment(+[](const char* name) -> const char* {
-        return std::getenv(name);
-    });
+    Config config =
+        configFromEnvironment(+[](const char* name) -> const char* { return std::getenv(name); });
     if (argc > 1 && std::string(argv[1]) == "apps") {
         initialiseSecrets();
         const char* key = std::getenv("ZANDEL_DEVELOPER_KEY");

@@ -25,7 +25,7 @@ struct Services {
     std::unique_ptr<DocumentStore> documents;
     std::unique_ptr<ChatStore> chats;
     std::unique_ptr<CreditStore> creditStore;
-    std::unique_ptr<CreditRecorder> credits; // AI handlers: credits->record(account, feature, n)
+    std::unique_ptr<CreditRecorder> credits;    // AI handlers: credits->record(account, feature, n)
     std::unique_ptr<DeveloperStore> developers; // developer platform
     std::unique_ptr<Mailer> mailer;
     // Failed logins per email address and failed codes per account.

@@ -97,7 +97,9 @@ CREATE INDEX credit_usage_account_time ON credit_usage(account_id, used_at);
     return migrations;
 }
 
-int latestSchemaVersion() { return schemaMigrations().back().version; }
+int latestSchemaVersion() {
+    return schemaMigrations().back().version;
+}
 
 void applyMigrations(Connection& connection) {
     connection.execute("BEGIN IMMEDIATE");
