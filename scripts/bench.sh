@@ -26,3 +26,4 @@ echo; echo "== writing tools"; flock /tmp/zandel-pages.lock sh -c 'ZANDEL_SERVIC
 echo; echo "== local service: chat relay"; cmake --build build-test --target zandel_service_relay_bench -j2 >/dev/null && build-test/bench/zandel_service_relay_bench
 echo; echo "== local service: load"; cmake --build build-test --target zandel_service_bench zandel-service -j2 >/dev/null && build-test/bench/zandel_service_bench build-test/service/zandel-service
 echo; echo "== hub"; npx jiti bench/hub-bench.ts
+echo; echo "== apps console"; npx jiti bench/developer-bench.ts
