@@ -3,13 +3,15 @@
 // answer, a product picture chosen through the file input, and a quiz played to its score.
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import { appOrigin, settle, waitFor, waitForText } from './harness';
 import { appSuite } from './suite';
 import type { Session } from './webdriver';
 
 const SIGNED_IN = { logged_in: 'true', account_id: 'acc-hub', username: 'Ada', email: 'ada@example.com' };
 const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==', 'base64');
+/** Set SCREENSHOT_DIR to keep pictures of the real window. */
+const SCREENSHOT_DIR = process.env.SCREENSHOT_DIR;
 const button = (text: string) => `//button[contains(normalize-space(), "${text}")]`;
 
 /** Width and height of a JPEG, from its frame header. */
@@ -25,6 +27,13 @@ function jpegSize(bytes: Buffer): { width: number; height: number } {
 
 const evaluatorScripts = (app: Session) =>
   app.execute<string[]>(`return performance.getEntriesByType('resource').map((e) => e.name).filter((name) => /mathEvaluator/.test(name))`);
+
+async function keepScreenshot(app: Session, name: string): Promise<void> {
+  if (!SCREENSHOT_DIR) return;
+  // The window paints a moment after the page changed.
+  await new Promise((r) => setTimeout(r, 1500));
+  writeFileSync(join(SCREENSHOT_DIR, `hub-webkit-${name}.png`), await app.screenshot());
+}
 
 async function openHub(app: Session): Promise<void> {
   await app.execute(`for (const [k, v] of Object.entries(arguments[0])) localStorage.setItem(k, v);`, SIGNED_IN);
@@ -43,9 +52,12 @@ async function backHome(app: Session, label: string): Promise<void> {
 describe('Vizora in the real app', () => {
   const suite = appSuite({ fakeService: true });
 
-  it('loads the evaluator on the first evaluation, takes and analyses a picture, compares a product photo and plays a quiz', async () => {
-    const { service, desktop } = suite;
-    const app = await suite.launch();
+  let app: Session;
+  beforeAll(async () => {
+    app = await suite.launch();
+  });
+
+  it('loads the evaluator with the first evaluation', async () => {
     await openHub(app);
 
     // Calculator: nothing of the evaluator until the first keystroke.
@@ -56,8 +68,12 @@ describe('Vizora in the real app', () => {
       'the result line',
     );
     expect(await evaluatorScripts(app)).toHaveLength(1);
+    await keepScreenshot(app, 'home');
+  });
 
-    // Snapshot with the mock camera and a streamed answer.
+  it('takes a picture with the mock camera at its frame size and shows the streamed answer', async () => {
+    const { service } = suite;
+    await openHub(app);
     service.handle('POST', '/api/vizora/camera/calculate', () => ({
       headers: { 'Content-Type': 'text/plain; charset=utf-8' },
       chunks: ['## Result\n\nThe area is \\(', '\\pi r^2\\), about ', '3.14 for r = 1.'],
@@ -72,6 +88,7 @@ describe('Vizora in the real app', () => {
     );
     await app.click('button[aria-label="Take picture"]');
     await waitForText(app, 'Is this image good?');
+    await keepScreenshot(app, 'snap-still');
     await app.click(button('ANALYZE'), 'xpath');
     const sent = await service.waitForRequest('POST', '/api/vizora/camera/calculate');
     expect(sent.headers).toMatchObject({ fw: 'yes', 'account-id': 'acc-hub' });
@@ -80,9 +97,14 @@ describe('Vizora in the real app', () => {
     expect(jpegSize(Buffer.from(await still.arrayBuffer()))).toEqual(frame);
     await waitForText(app, 'about 3.14 for r = 1.');
     await waitFor(() => app.execute<boolean>(`return document.querySelector('[data-testid="answer-panel"] .katex') !== null || undefined`), 'the formula');
+    await keepScreenshot(app, 'snap-answer');
     await backHome(app, 'DONE');
+  });
 
-    // Product comparison: the driver hands the picture to the file input, as the chooser would.
+  it('compares a product photo chosen through the file input', async () => {
+    const { service, desktop } = suite;
+    await openHub(app);
+    // The driver hands the picture to the file input, as the chooser would.
     await app.click(button('Compare'), 'xpath');
     await waitForText(app, 'Select Input Method');
     await app.click(button('Upload Picture'), 'xpath');
@@ -97,8 +119,11 @@ describe('Vizora in the real app', () => {
     expect([upload.name, upload.type]).toEqual(['kettle.png', 'image/png']);
     expect(Buffer.from(await upload.arrayBuffer())).toEqual(PNG);
     await backHome(app, 'BACK');
+  });
 
-    // A quiz played to its score.
+  it('plays a quiz to its score', async () => {
+    const { service } = suite;
+    await openHub(app);
     await app.click(button('Understand'), 'xpath');
     await app.type('input[aria-label="Topic"]', 'Planets\uE007');
     await app.click(button('Beginner'), 'xpath');
@@ -111,5 +136,6 @@ describe('Vizora in the real app', () => {
     await app.click(`//button[normalize-space()="Venus"]`, 'xpath');
     await app.click(`//button[normalize-space()="FINISH"]`, 'xpath');
     await waitForText(app, '1/2 Correct Answers');
+    await keepScreenshot(app, 'quiz-score');
   });
 });
