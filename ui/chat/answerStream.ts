@@ -24,6 +24,8 @@ export class AnswerStreamReader {
   /** Decoded text after the last line feed seen: a line still incomplete. */
   private pending = '';
   private text = '';
+  /** Whether the answer so far ends with a space. */
+  private endsWithSpace = false;
 
   /** The answer as far as it has come. */
   get answer(): string {
@@ -56,7 +58,11 @@ export class AnswerStreamReader {
 
   private takeLine(line: string): void {
     const piece = pieceOfLine(line);
-    if (piece !== null) this.text = appendPiece(this.text, piece);
+    if (piece === null) return;
+    // The same joining as appendPiece, without asking the long answer how it ends: that
+    // would copy the whole answer into one block for every piece.
+    this.text += this.endsWithSpace ? piece : ' ' + piece;
+    this.endsWithSpace = piece.endsWith(' ');
   }
 }
 
