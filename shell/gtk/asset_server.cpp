@@ -4,6 +4,7 @@
 #include "content_type.h"
 
 #include <cstring>
+#include <future>
 
 namespace zandel::gtk {
 
@@ -15,29 +16,127 @@ void answerText(SoupServerMessage* message, guint status, const char* text) {
                                      std::strlen(text));
 }
 
+// Size of the request head as sent: request line and header fields.
+std::size_t headSize(SoupServerMessage* message) {
+    std::size_t size = std::strlen(soup_server_message_get_method(message)) + 16;
+    GUri* uri = soup_server_message_get_uri(message);
+    GCharPtr target(uri ? g_uri_to_string(uri) : nullptr);
+    size += target ? std::strlen(target.get()) : 0;
+    SoupMessageHeadersIter iter;
+    soup_message_headers_iter_init(&iter, soup_server_message_get_request_headers(message));
+    const char* name = nullptr;
+    const char* value = nullptr;
+    while (soup_message_headers_iter_next(&iter, &name, &value))
+        size += std::strlen(name) + std::strlen(value) + 4;
+    return size;
+}
+
+int countHeaders(SoupServerMessage* message, const char* wanted) {
+    int count = 0;
+    SoupMessageHeadersIter iter;
+    soup_message_headers_iter_init(&iter, soup_server_message_get_request_headers(message));
+    const char* name = nullptr;
+    const char* value = nullptr;
+    while (soup_message_headers_iter_next(&iter, &name, &value))
+        count += g_ascii_strcasecmp(name, wanted) == 0 ? 1 : 0;
+    return count;
+}
+
+// A request whose head is not complete in time loses its connection.
+struct HeadDeadline {
+    GSocket* socket = nullptr; // a reference
+    GSource* timer = nullptr;  // on the server thread's context
+};
+
+gboolean closeSlowConnection(gpointer data) {
+    g_socket_close(static_cast<HeadDeadline*>(data)->socket, nullptr);
+    return G_SOURCE_REMOVE;
+}
+
+void freeDeadline(gpointer data) {
+    auto* deadline = static_cast<HeadDeadline*>(data);
+    g_source_destroy(deadline->timer);
+    g_source_unref(deadline->timer);
+    g_object_unref(deadline->socket);
+    delete deadline;
+}
+
+void onGotHeaders(SoupServerMessage* message, gpointer) {
+    // Freeing the deadline removes its timer.
+    g_object_set_data(G_OBJECT(message), "zandel-head-deadline", nullptr);
+}
+
 } // namespace
 
-Result<std::unique_ptr<AssetServer>> AssetServer::start(const AssetStore& store,
-                                                        std::string appHost) {
-    auto server = std::make_unique<AssetServer>(store, std::move(appHost));
-    GError* raw = nullptr;
-    if (!soup_server_listen_local(server->server_.get(), 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &raw)) {
-        GErrorPtr failure(raw);
-        return fail(std::string("asset server: ") + failure->message);
-    }
-    GSList* uris = soup_server_get_uris(server->server_.get());
-    if (uris)
-        server->port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
-    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-    if (server->port_ <= 0)
-        return fail("asset server: no listening port");
+Result<std::unique_ptr<AssetServer>>
+AssetServer::start(const AssetStore& store, std::string appHost, AssetServerLimits limits) {
+    std::unique_ptr<AssetServer> server(new AssetServer(store, std::move(appHost), limits));
+    std::promise<Status> listening;
+    auto ready = listening.get_future();
+    AssetServer* raw = server.get();
+    server->thread_ = std::thread([raw, &listening] {
+        // Everything the server creates belongs to this thread's context.
+        g_main_context_push_thread_default(raw->context_);
+        Status status = raw->listen();
+        const bool ok = status.ok();
+        listening.set_value(std::move(status));
+        if (ok)
+            g_main_loop_run(raw->loop_);
+        raw->server_.reset();
+        g_main_context_pop_thread_default(raw->context_);
+    });
+    if (Status status = ready.get(); !status)
+        return fail(status.error());
     return server;
 }
 
-AssetServer::AssetServer(const AssetStore& store, std::string appHost)
-    : store_(store), appHost_(std::move(appHost)),
-      server_(SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, nullptr))) {
+AssetServer::AssetServer(const AssetStore& store, std::string appHost, AssetServerLimits limits)
+    : store_(store), appHost_(std::move(appHost)), limits_(limits), context_(g_main_context_new()),
+      loop_(g_main_loop_new(context_, FALSE)) {}
+
+AssetServer::~AssetServer() {
+    if (thread_.joinable()) {
+        g_main_loop_quit(loop_);
+        thread_.join();
+    }
+    g_main_loop_unref(loop_);
+    g_main_context_unref(context_);
+}
+
+Status AssetServer::listen() {
+    server_.reset(SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, nullptr)));
     soup_server_add_handler(server_.get(), nullptr, &AssetServer::onRequest, this, nullptr);
+    g_signal_connect(server_.get(), "request-started", G_CALLBACK(&AssetServer::onRequestStarted),
+                     this);
+    GError* raw = nullptr;
+    if (!soup_server_listen_local(server_.get(), 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &raw)) {
+        GErrorPtr failure(raw);
+        return fail(std::string("asset server: ") + failure->message);
+    }
+    GSList* uris = soup_server_get_uris(server_.get());
+    if (uris)
+        port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
+    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    if (port_ <= 0)
+        return fail("asset server: no listening port");
+    return Done{};
+}
+
+void AssetServer::onRequestStarted(SoupServer*, SoupServerMessage* message, gpointer self) {
+    const auto& limits = static_cast<AssetServer*>(self)->limits_;
+    GSocket* socket = soup_server_message_get_socket(message);
+    if (!socket)
+        return;
+    // Every read waits at most this long: idle keep-alive connections and
+    // connections the client closed do not stay open.
+    g_socket_set_timeout(socket, static_cast<guint>(limits.idleTimeout.count()));
+    auto* deadline = new HeadDeadline{
+        G_SOCKET(g_object_ref(socket)),
+        g_timeout_source_new_seconds(static_cast<guint>(limits.headTimeout.count()))};
+    g_source_set_callback(deadline->timer, closeSlowConnection, deadline, nullptr);
+    g_source_attach(deadline->timer, g_main_context_get_thread_default());
+    g_object_set_data_full(G_OBJECT(message), "zandel-head-deadline", deadline, freeDeadline);
+    g_signal_connect(message, "got-headers", G_CALLBACK(onGotHeaders), nullptr);
 }
 
 void AssetServer::onRequest(SoupServer*, SoupServerMessage* message, const char*, GHashTable*,
@@ -62,6 +161,20 @@ bool AssetServer::isAppHost(const char* host) const {
 
 void AssetServer::handle(SoupServerMessage* message) {
     GUri* uri = soup_server_message_get_uri(message);
+    GCharPtr target(uri ? g_uri_to_string(uri) : nullptr);
+    if (target && std::strlen(target.get()) > limits_.maxTargetBytes) {
+        answerText(message, SOUP_STATUS_REQUEST_URI_TOO_LONG, "Request target too long.");
+        return;
+    }
+    if (headSize(message) > limits_.maxHeadBytes) {
+        answerText(message, 431, "Request header fields too large.");
+        return;
+    }
+    // Two Host fields leave the target host ambiguous.
+    if (countHeaders(message, "Host") != 1) {
+        answerText(message, SOUP_STATUS_BAD_REQUEST, "Bad request: exactly one Host field.");
+        return;
+    }
     const char* hostHeader =
         soup_message_headers_get_one(soup_server_message_get_request_headers(message), "Host");
     // Anything but the app host is refused: this server is never an open proxy.
