@@ -2,6 +2,7 @@
 
 #include "core/credit_recorder.h"
 #include "core/log.h"
+#include "routes/handler_support.h"
 
 namespace zandel::service {
 
@@ -56,6 +57,19 @@ std::optional<LlmImage> pictureFromPart(const FormPart& part) {
     return LlmImage{mediaType, part.data};
 }
 
+std::variant<LlmImage, Response> pictureFromForm(const Request& request) {
+    const auto parts = request.formParts();
+    const FormPart* file = parts ? findPart(*parts, "file") : nullptr;
+    if (file == nullptr) {
+        return refusal(400, "The form field file is missing.");
+    }
+    auto picture = pictureFromPart(*file);
+    if (!picture) {
+        return refusal(415, "The file is not a JPEG, PNG, GIF or WebP picture.");
+    }
+    return std::move(*picture);
+}
+
 std::string clipUtf8(std::string_view text, std::size_t maxBytes) {
     if (text.size() <= maxBytes) {
         return std::string(text);
@@ -79,6 +93,46 @@ std::optional<std::string> textMember(const nlohmann::json& object, const char* 
     return found->get<std::string>();
 }
 
+std::optional<nlohmann::json> jsonObjectBody(const Request& request) {
+    auto body = request.json();
+    if (!body || !body->is_object()) {
+        return std::nullopt;
+    }
+    return body;
+}
+
+bool isBlank(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+nlohmann::json textSchema() {
+    return {{"type", "string"}};
+}
+
+nlohmann::json objectSchema(const std::vector<std::pair<std::string, nlohmann::json>>& members) {
+    nlohmann::json required = nlohmann::json::array();
+    nlohmann::json properties = nlohmann::json::object();
+    for (const auto& [name, schema] : members) {
+        required.push_back(name);
+        properties[name] = schema;
+    }
+    return {{"type", "object"},
+            {"additionalProperties", false},
+            {"required", std::move(required)},
+            {"properties", std::move(properties)}};
+}
+
+nlohmann::json listSchema(nlohmann::json items, int minItems, std::optional<int> maxItems) {
+    nlohmann::json schema = {{"type", "array"}, {"items", std::move(items)}};
+    if (minItems > 0) {
+        schema["minItems"] = minItems;
+    }
+    if (maxItems) {
+        schema["maxItems"] = *maxItems;
+    }
+    return schema;
+}
+
 Response askStructured(Services& services, const StructuredAsk& ask) {
     const LlmClient client = llmClientFor(services);
     if (!client.configured()) {
@@ -97,6 +151,34 @@ Response askStructured(Services& services, const StructuredAsk& ask) {
     }
     services.credits->record(ask.accountId, ask.feature, 1.0);
     return *answer;
+}
+
+Handler structuredRoute(std::string feature, AskFromRequest read) {
+    return [feature = std::move(feature), read = std::move(read)](const Request& request,
+                                                                  Services& services) {
+        auto account = requireAccount(request, services);
+        if (auto* refused = std::get_if<Response>(&account)) {
+            return *refused;
+        }
+        auto ask = read(request);
+        if (auto* refused = std::get_if<Response>(&ask)) {
+            return *refused;
+        }
+        StructuredAsk& asked = std::get<StructuredAsk>(ask);
+        asked.feature = feature;
+        asked.accountId = std::get<Account>(account).id;
+        return askStructured(services, asked);
+    };
+}
+
+AskFromRequest fromPicture(StructuredAsk (*make)(LlmImage picture)) {
+    return [make](const Request& request) -> std::variant<StructuredAsk, Response> {
+        auto picture = pictureFromForm(request);
+        if (auto* refused = std::get_if<Response>(&picture)) {
+            return *refused;
+        }
+        return make(std::get<LlmImage>(std::move(picture)));
+    };
 }
 
 } // namespace zandel::service

@@ -1,11 +1,13 @@
 #pragma once
 // What the language-model handlers share: the client for the configured model,
-// the refusals when no model is set up or the model fails, pictures from a form
-// and answers whose member order matters.
+// the refusals when no model is set up or the model fails, pictures from a form,
+// answers whose member order matters, JSON schema pieces, and the structured route
+// (signed-in account, request read into a question, checked answer).
 #include "ai/llm_client.h"
 #include "http/multipart.h"
 #include "http/request.h"
 #include "http/response.h"
+#include "http/router.h"
 #include "services.h"
 
 #include <nlohmann/json.hpp>
@@ -14,6 +16,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
 
 namespace zandel::service {
 
@@ -33,11 +38,29 @@ Response orderedJsonResponse(const nlohmann::ordered_json& value);
 // nullopt for anything else.
 std::optional<LlmImage> pictureFromPart(const FormPart& part);
 
+// The picture in the multipart `file` field, or the refusal (400 missing, 415 not a picture).
+std::variant<LlmImage, Response> pictureFromForm(const Request& request);
+
 // The longest prefix of `text` within `maxBytes` that does not cut a UTF-8 character.
 std::string clipUtf8(std::string_view text, std::size_t maxBytes);
 
 // A text member of a JSON object, or nullopt when missing or not a text.
 std::optional<std::string> textMember(const nlohmann::json& object, const char* name);
+
+// The JSON object of a body, or nullopt for anything else.
+std::optional<nlohmann::json> jsonObjectBody(const Request& request);
+
+// True when the text holds nothing but spaces, tabs and line breaks.
+bool isBlank(std::string_view text);
+
+// Schema of a JSON text.
+nlohmann::json textSchema();
+
+// Schema of an object with exactly these members, all required, in this order.
+nlohmann::json objectSchema(const std::vector<std::pair<std::string, nlohmann::json>>& members);
+
+// Schema of a list of `items`; a limit of 0 (at least) or nullopt (at most) is left out.
+nlohmann::json listSchema(nlohmann::json items, int minItems, std::optional<int> maxItems);
 
 // One structured request: asks the model with `schema`, turns the checked answer
 // into the response with `answer`, and records one credit for the account.
@@ -52,5 +75,17 @@ struct StructuredAsk {
 };
 
 Response askStructured(Services& services, const StructuredAsk& ask);
+
+// Reads a signed-in request into its question (messages, schema and answer; the
+// feature and account are filled in by structuredRoute), or gives the refusal.
+using AskFromRequest = std::function<std::variant<StructuredAsk, Response>(const Request&)>;
+
+// The handler of a structured route: checks the account, reads the request with
+// `read`, then asks the model and answers or refuses (askStructured).
+Handler structuredRoute(std::string feature, AskFromRequest read);
+
+// Reads the picture of the multipart `file` field (or refuses, as pictureFromForm)
+// and makes the question about it with `make`.
+AskFromRequest fromPicture(StructuredAsk (*make)(LlmImage picture));
 
 } // namespace zandel::service

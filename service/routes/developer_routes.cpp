@@ -74,12 +74,41 @@ std::variant<DeveloperApp, Response> ownedApp(const nlohmann::json& body, Develo
     return std::move(*app);
 }
 
-std::optional<nlohmann::json> objectBody(const Request& request) {
-    auto body = request.json();
-    if (!body || !body->is_object()) {
-        return std::nullopt;
-    }
-    return body;
+// What a developer route works with once the `developer-api` key is checked.
+struct DeveloperCall {
+    const Request& request;
+    Services& services;
+    DeveloperStore& store;
+    const std::string& keyHash; // the developer's key hash
+};
+
+// A handler that first checks the developer's key (401 missing, 403 unknown).
+Handler developerRoute(std::function<Response(const DeveloperCall&)> handle) {
+    return [handle = std::move(handle)](const Request& request, Services& services) {
+        DeveloperStore& store = *services.developers;
+        auto developer = requireDeveloper(request, store);
+        if (auto* refused = std::get_if<Response>(&developer)) {
+            return *refused;
+        }
+        return handle({request, services, store, std::get<std::string>(developer)});
+    };
+}
+
+// A developer route about one of the developer's apps, named in the body by app_id
+// (and app_name when given); `bodyNeeds` is the refusal for a body that is no object.
+Handler ownedAppRoute(const char* bodyNeeds,
+                      std::function<Response(const DeveloperCall&, DeveloperApp&)> handle) {
+    return developerRoute([bodyNeeds, handle = std::move(handle)](const DeveloperCall& call) {
+        const auto body = jsonObjectBody(call.request);
+        if (!body) {
+            return refusal(400, bodyNeeds);
+        }
+        auto app = ownedApp(*body, call.store, call.keyHash);
+        if (auto* refused = std::get_if<Response>(&app)) {
+            return *refused;
+        }
+        return handle(call, std::get<DeveloperApp>(app));
+    });
 }
 
 nlohmann::json backendJson(const DeveloperApp& app) {
@@ -105,7 +134,7 @@ nlohmann::json backendJson(const DeveloperApp& app) {
 }
 
 Response registerDeveloper(const Request& request, Services& services) {
-    const auto body = objectBody(request);
+    const auto body = jsonObjectBody(request);
     const auto key = body ? textMember(*body, "developer_api_key") : std::nullopt;
     const auto accountId = body ? textMember(*body, "developer_account_id") : std::nullopt;
     if (!key || !accountId || !looksLikeUuid(*key)) {
@@ -124,7 +153,7 @@ Response registerDeveloper(const Request& request, Services& services) {
 }
 
 Response developerApiExists(const Request& request, Services& services) {
-    const auto body = objectBody(request);
+    const auto body = jsonObjectBody(request);
     const auto key = body ? textMember(*body, "developer_api_key") : std::nullopt;
     if (!key) {
         return refusal(400, "The body needs developer_api_key.");
@@ -135,27 +164,17 @@ Response developerApiExists(const Request& request, Services& services) {
     return jsonResponse({{"Exists", true}});
 }
 
-Response developersBackends(const Request& request, Services& services) {
-    DeveloperStore* store = services.developers.get();
-    auto developer = requireDeveloper(request, *store);
-    if (auto* refused = std::get_if<Response>(&developer)) {
-        return *refused;
-    }
+Response developersBackends(const DeveloperCall& call) {
     nlohmann::json backends = nlohmann::json::array();
-    for (const DeveloperApp& app : store->appsOf(std::get<std::string>(developer))) {
+    for (const DeveloperApp& app : call.store.appsOf(call.keyHash)) {
         backends.push_back(backendJson(app));
     }
     return jsonResponse({{"Backends", std::move(backends)}});
 }
 
-Response developersFrontends(const Request& request, Services& services) {
-    DeveloperStore* store = services.developers.get();
-    auto developer = requireDeveloper(request, *store);
-    if (auto* refused = std::get_if<Response>(&developer)) {
-        return *refused;
-    }
+Response developersFrontends(const DeveloperCall& call) {
     nlohmann::json frontends = nlohmann::json::array();
-    for (const DeveloperApp& app : store->appsOf(std::get<std::string>(developer))) {
+    for (const DeveloperApp& app : call.store.appsOf(call.keyHash)) {
         if (!app.frontend) {
             continue;
         }
@@ -169,21 +188,7 @@ Response developersFrontends(const Request& request, Services& services) {
 }
 
 // Takes the developer's frontend on line (`status` LIVE) or off line (NOT_LIVE).
-Response setFrontendStatus(const Request& request, Services& services, const char* status) {
-    DeveloperStore* store = services.developers.get();
-    auto developer = requireDeveloper(request, *store);
-    if (auto* refused = std::get_if<Response>(&developer)) {
-        return *refused;
-    }
-    const auto body = objectBody(request);
-    if (!body) {
-        return refusal(400, "The body needs app_id and app_name.");
-    }
-    auto app = ownedApp(*body, *store, std::get<std::string>(developer));
-    if (auto* refused = std::get_if<Response>(&app)) {
-        return *refused;
-    }
-    DeveloperApp& owned = std::get<DeveloperApp>(app);
+Response setFrontendStatus(const DeveloperCall& call, DeveloperApp& owned, const char* status) {
     if (!owned.frontend || owned.frontend->status == "DELETED") {
         return refusal(404, "This app has no frontend.");
     }
@@ -191,71 +196,39 @@ Response setFrontendStatus(const Request& request, Services& services, const cha
         return refusal(409, "Only an authorized frontend can go live.");
     }
     owned.frontend->status = status;
-    store->saveApp(owned);
+    call.store.saveApp(owned);
     return jsonResponse(nlohmann::json::object());
 }
 
-Response setFrontendLive(const Request& request, Services& services) {
-    return setFrontendStatus(request, services, "LIVE");
+Handler frontendStatusRoute(const char* status) {
+    return ownedAppRoute("The body needs app_id and app_name.",
+                         [status](const DeveloperCall& call, DeveloperApp& owned) {
+                             return setFrontendStatus(call, owned, status);
+                         });
 }
 
-Response setFrontendNotLive(const Request& request, Services& services) {
-    return setFrontendStatus(request, services, "NOT_LIVE");
+Response backendDenialReason(const DeveloperCall&, const DeveloperApp& app) {
+    return jsonResponse({{"Reason", app.denialReason}});
 }
 
-Response backendDenialReason(const Request& request, Services& services) {
-    DeveloperStore* store = services.developers.get();
-    auto developer = requireDeveloper(request, *store);
-    if (auto* refused = std::get_if<Response>(&developer)) {
-        return *refused;
-    }
-    const auto body = objectBody(request);
-    if (!body) {
-        return refusal(400, "The body needs app_id and app_name.");
-    }
-    auto app = ownedApp(*body, *store, std::get<std::string>(developer));
-    if (auto* refused = std::get_if<Response>(&app)) {
-        return *refused;
-    }
-    return jsonResponse({{"Reason", std::get<DeveloperApp>(app).denialReason}});
-}
-
-Response frontendDenialReason(const Request& request, Services& services) {
-    DeveloperStore* store = services.developers.get();
-    auto developer = requireDeveloper(request, *store);
-    if (auto* refused = std::get_if<Response>(&developer)) {
-        return *refused;
-    }
-    const auto body = objectBody(request);
+Response frontendDenialReason(const DeveloperCall& call) {
+    const auto body = jsonObjectBody(call.request);
     const auto name = body ? textMember(*body, "app_name") : std::nullopt;
     const auto buildId = body ? textMember(*body, "build_id") : std::nullopt;
     if (!name || !buildId) {
         return refusal(400, "The body needs build_id and app_name.");
     }
-    const auto app = store->findByName(*name);
-    if (!app || app->developerKeyHash != std::get<std::string>(developer) || !app->frontend ||
+    const auto app = call.store.findByName(*name);
+    if (!app || app->developerKeyHash != call.keyHash || !app->frontend ||
         app->frontend->buildId != *buildId) {
         return refusal(404, "No frontend of this developer has this build_id.");
     }
     return jsonResponse({{"Reason", app->frontend->denialReason}});
 }
 
-Response getCommunications(const Request& request, Services& services) {
-    DeveloperStore* store = services.developers.get();
-    auto developer = requireDeveloper(request, *store);
-    if (auto* refused = std::get_if<Response>(&developer)) {
-        return *refused;
-    }
-    const auto body = objectBody(request);
-    if (!body) {
-        return refusal(400, "The body needs app_id.");
-    }
-    auto app = ownedApp(*body, *store, std::get<std::string>(developer));
-    if (auto* refused = std::get_if<Response>(&app)) {
-        return *refused;
-    }
+Response getCommunications(const DeveloperCall& call, const DeveloperApp& app) {
     nlohmann::json list = nlohmann::json::array();
-    for (const AppMessage& message : store->messages(std::get<DeveloperApp>(app).id)) {
+    for (const AppMessage& message : call.store.messages(app.id)) {
         list.push_back({{"from", message.from},
                         {"message", message.message},
                         {"timestamp", message.timestamp}});
@@ -263,21 +236,16 @@ Response getCommunications(const Request& request, Services& services) {
     return jsonResponse({{"Communications", std::move(list)}});
 }
 
-Response sendReviewerMessage(const Request& request, Services& services) {
-    DeveloperStore* store = services.developers.get();
-    auto developer = requireDeveloper(request, *store);
-    if (auto* refused = std::get_if<Response>(&developer)) {
-        return *refused;
-    }
-    const auto body = objectBody(request);
+Response sendReviewerMessage(const DeveloperCall& call) {
+    const auto body = jsonObjectBody(call.request);
     const auto message = body ? textMember(*body, "message") : std::nullopt;
-    if (!message || message->find_first_not_of(" \t\r\n") == std::string::npos) {
+    if (!message || isBlank(*message)) {
         return refusal(400, "The body needs app_id, app_name and a non-empty message.");
     }
     if (message->size() > kMessageByteLimit) {
         return refusal(413, "The message is too long.");
     }
-    auto app = ownedApp(*body, *store, std::get<std::string>(developer));
+    auto app = ownedApp(*body, call.store, call.keyHash);
     if (auto* refused = std::get_if<Response>(&app)) {
         return *refused;
     }
@@ -286,8 +254,8 @@ Response sendReviewerMessage(const Request& request, Services& services) {
     stored.from = "dev";
     stored.message = *message;
     stored.timestamp = clipUtf8(textMember(*body, "timestamp").value_or(""), 64);
-    stored.createdAt = services.clock->nowMillis();
-    store->addMessage(std::get<DeveloperApp>(app).id, stored);
+    stored.createdAt = call.services.clock->nowMillis();
+    call.store.addMessage(std::get<DeveloperApp>(app).id, stored);
     return jsonResponse(nlohmann::json::object());
 }
 
@@ -365,14 +333,21 @@ Response hostedApp(const Request& request, Services& services) {
 void registerDeveloperRoutes(Router& router) {
     router.add("POST", "/api/zandel_apps/register_developer", registerDeveloper);
     router.add("POST", "/api/zandel_apps/developer_api_exists", developerApiExists);
-    router.add("GET", "/api/zandel_apps/get_developers_backends", developersBackends);
-    router.add("GET", "/api/zandel_apps/get_developers_frontends", developersFrontends);
-    router.add("POST", "/api/zandel_apps/set_frontend_to_live", setFrontendLive);
-    router.add("POST", "/api/zandel_apps/set_frontend_to_not_live", setFrontendNotLive);
-    router.add("POST", "/api/zandel_apps/reason_for_backend_denial", backendDenialReason);
-    router.add("POST", "/api/zandel_apps/reason_for_frontend_denial", frontendDenialReason);
-    router.add("POST", "/api/zandel_apps/get_communications", getCommunications);
-    router.add("POST", "/api/zandel_apps/send_reviewer_message", sendReviewerMessage);
+    router.add("GET", "/api/zandel_apps/get_developers_backends",
+               developerRoute(developersBackends));
+    router.add("GET", "/api/zandel_apps/get_developers_frontends",
+               developerRoute(developersFrontends));
+    router.add("POST", "/api/zandel_apps/set_frontend_to_live", frontendStatusRoute("LIVE"));
+    router.add("POST", "/api/zandel_apps/set_frontend_to_not_live",
+               frontendStatusRoute("NOT_LIVE"));
+    router.add("POST", "/api/zandel_apps/reason_for_backend_denial",
+               ownedAppRoute("The body needs app_id and app_name.", backendDenialReason));
+    router.add("POST", "/api/zandel_apps/reason_for_frontend_denial",
+               developerRoute(frontendDenialReason));
+    router.add("POST", "/api/zandel_apps/get_communications",
+               ownedAppRoute("The body needs app_id.", getCommunications));
+    router.add("POST", "/api/zandel_apps/send_reviewer_message",
+               developerRoute(sendReviewerMessage));
     router.add("GET", "/api/zandel_apps/live_apps", liveApps);
     router.addPrefix("GET", "/apps/", hostedApp);
 }

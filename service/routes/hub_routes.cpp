@@ -28,26 +28,12 @@ Response getStockInfo(const Request&, Services& services) {
     return jsonResponse({{"StockInfo", std::move(*fetched.quotes)}});
 }
 
-// The picture of a multipart `file` field, or the refusal.
-std::variant<LlmImage, Response> pictureOf(const Request& request) {
-    const auto parts = request.formParts();
-    const FormPart* file = parts ? findPart(*parts, "file") : nullptr;
-    if (file == nullptr) {
-        return refusal(400, "The form field file is missing.");
-    }
-    auto picture = pictureFromPart(*file);
-    if (!picture) {
-        return refusal(415, "The file is not a JPEG, PNG, GIF or WebP picture.");
-    }
-    return std::move(*picture);
-}
-
 Response cameraCalculate(const Request& request, Services& services) {
     auto account = requireAccount(request, services);
     if (auto* refused = std::get_if<Response>(&account)) {
         return *refused;
     }
-    auto picture = pictureOf(request);
+    auto picture = pictureFromForm(request);
     if (auto* refused = std::get_if<Response>(&picture)) {
         return *refused;
     }
@@ -83,17 +69,11 @@ Response cameraCalculate(const Request& request, Services& services) {
 }
 
 nlohmann::json alternativesSchema() {
-    return {{"type", "array"},
-            {"maxItems", 8},
-            {"items",
-             {{"type", "object"},
-              {"additionalProperties", false},
-              {"required", {"AlternativeName", "AlternativePrice", "Explanation", "Link"}},
-              {"properties",
-               {{"AlternativeName", {{"type", "string"}}},
-                {"AlternativePrice", {{"type", "string"}}},
-                {"Explanation", {{"type", "string"}}},
-                {"Link", {{"type", "string"}}}}}}}};
+    return listSchema(objectSchema({{"AlternativeName", textSchema()},
+                                    {"AlternativePrice", textSchema()},
+                                    {"Explanation", textSchema()},
+                                    {"Link", textSchema()}}),
+                      0, 8);
 }
 
 const char* const kComparePrompt =
@@ -102,18 +82,8 @@ const char* const kComparePrompt =
     "one-sentence explanation. Give a store link only when you are sure it exists; otherwise "
     "leave Link empty. Answer with JSON only.";
 
-Response compareByPicture(const Request& request, Services& services) {
-    auto account = requireAccount(request, services);
-    if (auto* refused = std::get_if<Response>(&account)) {
-        return *refused;
-    }
-    auto picture = pictureOf(request);
-    if (auto* refused = std::get_if<Response>(&picture)) {
-        return *refused;
-    }
+StructuredAsk compareByPicture(LlmImage picture) {
     StructuredAsk ask;
-    ask.feature = "image/compare_product";
-    ask.accountId = std::get<Account>(account).id;
     ask.messages = {{"system",
                      std::string(kComparePrompt) +
                          " First name the product in the photo and estimate its price "
@@ -121,61 +91,40 @@ Response compareByPicture(const Request& request, Services& services) {
                      {}},
                     {"user",
                      "Which product is this, and what are cheaper alternatives?",
-                     {std::get<LlmImage>(std::move(picture))}}};
+                     {std::move(picture)}}};
     ask.schemaName = "product_comparison";
-    ask.schema = {
-        {"type", "object"},
-        {"additionalProperties", false},
-        {"required", {"ProductDetected", "PresumptivePrice", "ProductLink", "Alternatives"}},
-        {"properties",
-         {{"ProductDetected", {{"type", "string"}}},
-          {"PresumptivePrice", {{"type", "string"}}},
-          {"ProductLink", {{"type", "string"}}},
-          {"Alternatives", alternativesSchema()}}}};
+    ask.schema = objectSchema({{"ProductDetected", textSchema()},
+                               {"PresumptivePrice", textSchema()},
+                               {"ProductLink", textSchema()},
+                               {"Alternatives", alternativesSchema()}});
     ask.answer = [](const nlohmann::json& value) -> std::optional<Response> {
         return jsonResponse(value);
     };
-    return askStructured(services, ask);
+    return ask;
 }
 
-// A name or link comparison: the body's `member` text describes the product.
-Response compareByText(const Request& request, Services& services, const char* member,
-                       const char* feature, const char* describe) {
-    auto account = requireAccount(request, services);
-    if (auto* refused = std::get_if<Response>(&account)) {
-        return *refused;
-    }
-    const auto body = request.json();
-    const auto text = body ? textMember(*body, member) : std::nullopt;
-    if (!text || text->find_first_not_of(" \t\r\n") == std::string::npos) {
-        return refusal(400, std::string("The body needs a non-empty ") + member + " text.");
-    }
-    if (text->size() > 4096) {
-        return refusal(413, std::string("The ") + member + " is too long.");
-    }
-    StructuredAsk ask;
-    ask.feature = feature;
-    ask.accountId = std::get<Account>(account).id;
-    // A link is given to the model as text; the service does not fetch it.
-    ask.messages = {{"system", kComparePrompt, {}}, {"user", describe + *text, {}}};
-    ask.schemaName = "product_alternatives";
-    ask.schema = {{"type", "object"},
-                  {"additionalProperties", false},
-                  {"required", {"Alternatives"}},
-                  {"properties", {{"Alternatives", alternativesSchema()}}}};
-    ask.answer = [](const nlohmann::json& value) -> std::optional<Response> {
-        return jsonResponse({{"Alternatives", value["Alternatives"]}});
+// A name or link comparison: the body's `member` text describes the product, and
+// `describe` introduces it to the model.
+AskFromRequest compareByText(const char* member, const char* describe) {
+    return [member, describe](const Request& request) -> std::variant<StructuredAsk, Response> {
+        const auto body = jsonObjectBody(request);
+        const auto text = body ? textMember(*body, member) : std::nullopt;
+        if (!text || isBlank(*text)) {
+            return refusal(400, std::string("The body needs a non-empty ") + member + " text.");
+        }
+        if (text->size() > 4096) {
+            return refusal(413, std::string("The ") + member + " is too long.");
+        }
+        StructuredAsk ask;
+        // A link is given to the model as text; the service does not fetch it.
+        ask.messages = {{"system", kComparePrompt, {}}, {"user", describe + *text, {}}};
+        ask.schemaName = "product_alternatives";
+        ask.schema = objectSchema({{"Alternatives", alternativesSchema()}});
+        ask.answer = [](const nlohmann::json& value) -> std::optional<Response> {
+            return jsonResponse({{"Alternatives", value["Alternatives"]}});
+        };
+        return ask;
     };
-    return askStructured(services, ask);
-}
-
-Response compareByName(const Request& request, Services& services) {
-    return compareByText(request, services, "name", "name/compare_product", "The product: ");
-}
-
-Response compareByLink(const Request& request, Services& services) {
-    return compareByText(request, services, "link", "link/compare_product",
-                         "The product's store page address: ");
 }
 
 // A ticker as the pages send it: 1 to 12 of A-Z, 0-9, ".", "-", "^".
@@ -194,28 +143,18 @@ bool isTicker(const std::string& text) {
 }
 
 nlohmann::json prosConsSchema() {
-    const nlohmann::json texts = {
-        {"type", "array"}, {"maxItems", 8}, {"items", {{"type", "string"}}}};
-    return {{"type", "object"},
-            {"additionalProperties", false},
-            {"required", {"Pros", "Cons"}},
-            {"properties", {{"Pros", texts}, {"Cons", texts}}}};
+    return objectSchema(
+        {{"Pros", listSchema(textSchema(), 0, 8)}, {"Cons", listSchema(textSchema(), 0, 8)}});
 }
 
-Response compareStocks(const Request& request, Services& services) {
-    auto account = requireAccount(request, services);
-    if (auto* refused = std::get_if<Response>(&account)) {
-        return *refused;
-    }
-    const auto body = request.json();
+std::variant<StructuredAsk, Response> compareStocks(const Request& request) {
+    const auto body = jsonObjectBody(request);
     const auto base = body ? textMember(*body, "stock_to_compare") : std::nullopt;
     const auto other = body ? textMember(*body, "interested_stock") : std::nullopt;
     if (!base || !other || !isTicker(*base) || !isTicker(*other)) {
         return refusal(400, "The body needs the tickers stock_to_compare and interested_stock.");
     }
     StructuredAsk ask;
-    ask.feature = "compare_stocks";
-    ask.accountId = std::get<Account>(account).id;
     ask.messages = {
         {"system",
          "You compare two stocks for a general, educational overview (not advice). Give each "
@@ -225,19 +164,12 @@ Response compareStocks(const Request& request, Services& services) {
          {}},
         {"user", "First stock: " + *base + "\nSecond stock: " + *other, {}}};
     ask.schemaName = "stock_comparison";
-    ask.schema = {
-        {"type", "object"},
-        {"additionalProperties", false},
-        {"required",
-         {"FirstStock", "SecondStock", "RecommendedShortTerm", "ReasonForShortTermRecommendation",
-          "RecommendedLongTerm", "ReasonForLongTermRecommendation"}},
-        {"properties",
-         {{"FirstStock", prosConsSchema()},
-          {"SecondStock", prosConsSchema()},
-          {"RecommendedShortTerm", {{"type", "string"}}},
-          {"ReasonForShortTermRecommendation", {{"type", "string"}}},
-          {"RecommendedLongTerm", {{"type", "string"}}},
-          {"ReasonForLongTermRecommendation", {{"type", "string"}}}}}};
+    ask.schema = objectSchema({{"FirstStock", prosConsSchema()},
+                               {"SecondStock", prosConsSchema()},
+                               {"RecommendedShortTerm", textSchema()},
+                               {"ReasonForShortTermRecommendation", textSchema()},
+                               {"RecommendedLongTerm", textSchema()},
+                               {"ReasonForLongTermRecommendation", textSchema()}});
     ask.answer = [base = *base,
                   other = *other](const nlohmann::json& value) -> std::optional<Response> {
         nlohmann::json answer = {
@@ -250,7 +182,7 @@ Response compareStocks(const Request& request, Services& services) {
         answer["$" + base + "_COMPARISON"] = value["FirstStock"];
         return jsonResponse(answer);
     };
-    return askStructured(services, ask);
+    return ask;
 }
 
 } // namespace
@@ -258,10 +190,15 @@ Response compareStocks(const Request& request, Services& services) {
 void registerHubRoutes(Router& router) {
     router.add("GET", "/api/vizora/get_stock_info", getStockInfo);
     router.add("POST", "/api/vizora/camera/calculate", cameraCalculate);
-    router.add("POST", "/api/vizora/image/compare_product", compareByPicture);
-    router.add("POST", "/api/vizora/name/compare_product", compareByName);
-    router.add("POST", "/api/vizora/link/compare_product", compareByLink);
-    router.add("POST", "/api/vizora/compare_stocks", compareStocks);
+    router.add("POST", "/api/vizora/image/compare_product",
+               structuredRoute("image/compare_product", fromPicture(compareByPicture)));
+    router.add("POST", "/api/vizora/name/compare_product",
+               structuredRoute("name/compare_product", compareByText("name", "The product: ")));
+    router.add("POST", "/api/vizora/link/compare_product",
+               structuredRoute("link/compare_product",
+                               compareByText("link", "The product's store page address: ")));
+    router.add("POST", "/api/vizora/compare_stocks",
+               structuredRoute("compare_stocks", compareStocks));
 }
 
 } // namespace zandel::service
