@@ -1,129 +1,215 @@
-// Cost of one chunk of a streamed chat answer: reading it, applying it to the chat state
-// and drawing the conversation again, with 200 messages shown and a 20 KB answer growing.
-// Goal: well under one frame (16 ms) per chunk.
+// Chat answer streaming in Chromium (real style and layout), with the wide conversation
+// of 200 messages on screen:
+//   - answers of 100 KB, 1 MiB and 5 MiB in 200 chunks each: per chunk the time to read
+//     it, apply it to the chat state, draw it and lay the page out (the frame's own work,
+//     the once-per-frame line cut and scroll included), median and p95 over the first and
+//     the last 20 chunks, and the longest of all; beside the naive bubble (the whole answer
+//     one text node, scrolled after every chunk), the way the chat drew it before;
+//   - opening a thread that holds one 10 MiB message, and the JS heap it takes;
+//   - opening a list of 5,000 threads (about 10 MiB).
 //
-// Run from the repository root:
-//   JITI_JSX=1 npx jiti bench/chat-bench.ts
-//
-// jiti (already installed with the build tools) compiles the TypeScript and JSX on the fly.
-// React runs in its production build inside jsdom, so "draw" means rendering and
-// committing to the DOM; layout and paint are the browser's and are not measured here.
-import { JSDOM } from 'jsdom';
-import { settingDefaults } from '../settings.config';
+//   npx jiti bench/chat-bench.ts
+import { resolve } from 'node:path';
+import { openBenchPage, ms, ratio, repo, summary, type Summary } from './stream-bench-kit';
 
-const MESSAGES = 200;
-const ANSWER_BYTES = 20 * 1024;
-const CHUNKS = 100;
-const FRAME_MS = 16;
+const SIZES = [
+  { name: '100 KB', bytes: 100 * 1024 },
+  { name: '1 MiB', bytes: 1024 * 1024 },
+  { name: '5 MiB', bytes: 5 * 1024 * 1024 },
+];
+const CHUNKS = Number(process.env.CHAT_BENCH_CHUNKS ?? 200);
+const EDGE = 20;
+/** The naive bubble grows quadratically; larger answers would take minutes. */
+const NAIVE_UP_TO = 1024 * 1024;
 
-function setUpDom() {
-  process.env.NODE_ENV = 'production';
-  const dom = new JSDOM('<!doctype html><html><body><div id="root"></div></body></html>', { pretendToBeVisual: true, url: 'http://localhost/' });
-  const globals = globalThis as Record<string, unknown>;
-  for (const key of Object.getOwnPropertyNames(dom.window)) {
-    if (!(key in globals)) globals[key] = (dom.window as unknown as Record<string, unknown>)[key];
-  }
-  globals.window = dom.window;
-  globals.document = dom.window.document;
-  globals.__ZANDEL_SETTINGS__ = settingDefaults;
-  return dom;
+const at = (path: string) => JSON.stringify(resolve(repo, path));
+
+const ENTRY = `
+import { createElement, useEffect, useReducer, useRef } from 'react';
+import { flushSync } from 'react-dom';
+import { createRoot } from 'react-dom/client';
+import { ChatPane } from ${at('ui/chat/ChatPane.tsx')};
+import { HistoryList } from ${at('ui/chat/HistoryList.tsx')};
+import { chatReducer } from ${at('ui/chat/chatReducer.ts')};
+import { AnswerStreamReader } from ${at('ui/chat/answerStream.ts')};
+import { oncePerFrame } from ${at('ui/chat/oncePerFrame.ts')};
+import ${at('ui/foundation/ui/fonts.ts')};
+import ${at('ui/foundation/ui/base.css')};
+
+const box = document.getElementById('root');
+box.style.cssText = 'height: 850px; width: 850px; display: flex; background: #050505';
+let root = createRoot(box);
+const words = 'the quick brown fox jumps over the lazy dog and keeps running ';
+const history = Array.from({ length: 200 }, (_, i) => ({
+  MessageID: 'm-' + i, ContentType: 'String', MessageContent: words.repeat(4 + (i % 6)), userSent: i % 2 === 0,
+}));
+const question = { MessageID: 'q', ContentType: 'string', MessageContent: 'Tell me a long story', userSent: true };
+const answer = { MessageID: 'a', ContentType: 'string', MessageContent: '', userSent: false };
+const start = { threads: [], threadsLoading: false, threadsError: null, selectedChatID: 't', selectedTitle: 'Bench', messages: [...history, question], input: '', creating: false };
+const noop = () => {};
+let dispatch = noop;
+
+function Chat() {
+  const [state, send] = useReducer(chatReducer, start);
+  dispatch = send;
+  const endRef = useRef(null);
+  const scroll = useRef(oncePerFrame(() => endRef.current?.scrollIntoView({ behavior: 'smooth', block: 'end' })));
+  useEffect(() => { scroll.current(); }, [state.messages]);
+  return createElement(ChatPane, { title: 'Bench', messages: state.messages, showConversation: true, input: '', onInput: noop, onSend: noop, endRef });
 }
 
-function summary(samples: number[]) {
-  const sorted = [...samples].sort((a, b) => a - b);
-  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-  return { median: at(0.5), p95: at(0.95), max: sorted[sorted.length - 1] };
+// How the bubble was drawn before: the whole answer one text node, scrolled every time.
+function NaiveChat() {
+  const [state, send] = useReducer(chatReducer, start);
+  dispatch = send;
+  const endRef = useRef(null);
+  useEffect(() => { endRef.current?.scrollIntoView({ behavior: 'smooth', block: 'end' }); }, [state.messages]);
+  return createElement('section', { className: 'flex h-full min-w-0 flex-1 flex-col' },
+    createElement('div', { className: 'min-h-0 flex-1 overflow-y-auto px-6 py-6' },
+      createElement('div', { className: 'flex flex-col gap-4' }, state.messages.map((m) =>
+        createElement('div', { key: m.MessageID, 'data-message-id': m.MessageID, className: 'flex ' + (m.userSent ? 'justify-end' : 'justify-start') },
+          createElement('div', { className: 'max-w-[70%] bg-[#0F0F0F] whitespace-pre-wrap break-words px-4 py-3 font-inter text-sm font-light leading-relaxed', 'data-testid': m.userSent ? 'user-bubble' : 'answer-bubble' }, m.MessageContent)))),
+      createElement('div', { ref: endRef })));
 }
 
-const ms = (value: number) => `${value.toFixed(3)} ms`;
+const frame = () => new Promise((done) => requestAnimationFrame(() => done()));
+const grown = (text) => ({ type: 'answerGrew', exchange: { chatID: 't', question, answer: { ...answer, MessageContent: text } } });
+
+window.bench = {
+  async stream(chunks, naive) {
+    root.unmount(); root = createRoot(box);
+    flushSync(() => root.render(createElement(naive ? NaiveChat : Chat)));
+    await frame();
+    const encoder = new TextEncoder();
+    const reader = new AnswerStreamReader();
+    const times = [];
+    const heapBefore = performance.memory ? performance.memory.usedJSHeapSize : 0;
+    const begin = performance.now();
+    for (const text of chunks) {
+      const bytes = encoder.encode(text);
+      let frameStart = 0;
+      requestAnimationFrame(() => { frameStart = performance.now(); });
+      const t0 = performance.now();
+      const shown = reader.push(bytes);
+      flushSync(() => dispatch(grown(shown)));
+      const applied = performance.now() - t0;
+      await frame();
+      document.body.getBoundingClientRect();
+      box.querySelector('[data-message-id="a"] > div')?.getBoundingClientRect();
+      times.push(applied + (performance.now() - frameStart));
+    }
+    // Let a long answer finish drawing.
+    const expected = reader.finish().length;
+    const bubble = () => box.querySelector('[data-message-id="a"] > div');
+    while ((bubble()?.textContent?.length ?? 0) < expected) await frame();
+    const total = performance.now() - begin;
+    const heap = performance.memory ? performance.memory.usedJSHeapSize - heapBefore : 0;
+    const whole = bubble().textContent.length === expected;
+    return { times, total, heap, whole, blocks: bubble().childElementCount };
+  },
+  async openLongMessage(length) {
+    root.unmount(); root = createRoot(box);
+    flushSync(() => root.render(null));
+    await frame();
+    const message = { MessageID: 'long', ContentType: 'String', MessageContent: words.repeat(Math.ceil(length / words.length)).slice(0, length), userSent: false };
+    const heapBefore = performance.memory ? performance.memory.usedJSHeapSize : 0;
+    const t0 = performance.now();
+    let longest = 0;
+    let last = t0;
+    flushSync(() => root.render(createElement(ChatPane, { title: 'Long', messages: [...history.slice(0, 20), message], showConversation: true, input: '', onInput: noop, onSend: noop, endRef: { current: null } })));
+    document.body.getBoundingClientRect();
+    const firstDrawn = performance.now() - t0;
+    const bubble = box.querySelector('[data-message-id="long"] [data-testid]');
+    while (bubble.textContent.length < length) {
+      await frame();
+      const now = performance.now();
+      longest = Math.max(longest, now - last);
+      last = now;
+    }
+    const whole = performance.now() - t0;
+    const heap = performance.memory ? performance.memory.usedJSHeapSize - heapBefore : 0;
+    return { firstDrawn, whole, longest, heap };
+  },
+  async openThreadList(count) {
+    root.unmount(); root = createRoot(box);
+    flushSync(() => root.render(null));
+    await frame();
+    const chats = [{ MessageID: 'x', ContentType: 'String', MessageContent: words.repeat(30), userSent: false }];
+    const threads = Array.from({ length: count }, (_, i) => ({ ChatID: 'c' + i, ChatTitle: 'Thread ' + i, lastDateSent: '2025-03-07T10:15:00.000Z', Chats: chats.map((c) => ({ ...c, MessageContent: c.MessageContent + i })) }));
+    const t0 = performance.now();
+    flushSync(() => root.render(createElement(HistoryList, { threads, loading: false, creating: false, onBack: noop, onNew: noop, onSelect: noop })));
+    document.body.getBoundingClientRect();
+    const drawn = performance.now() - t0;
+    await frame();
+    await frame();
+    const titles = [...box.querySelectorAll('nav button span span')].map((s) => s.textContent).filter((t) => t.startsWith('Thread'));
+    return { drawn, entries: titles.length, first: titles[0] };
+  },
+};
+`;
+
+function answerChunks(bytes: number): string[] {
+  // Data lines of one word each, like the service's stream, cut into equal chunks.
+  const line = 'data: streaming\n';
+  const body = line.repeat(Math.ceil(bytes / line.length));
+  const size = Math.ceil(body.length / CHUNKS);
+  return Array.from({ length: CHUNKS }, (_, i) => body.slice(i * size, (i + 1) * size));
+}
+
+interface StreamResult {
+  times: number[];
+  total: number;
+  heap: number;
+  whole: boolean;
+  blocks: number;
+}
+
+const line = (label: string, s: Summary) => `${label} median ${ms(s.median)}, p95 ${ms(s.p95)}`;
 
 async function main() {
-  setUpDom();
-  // Loaded after the DOM exists and NODE_ENV is set, so React picks its production build.
-  const React = await import('react');
-  (globalThis as Record<string, unknown>).React = React;
-  const { createRoot } = await import('react-dom/client');
-  const { flushSync } = await import('react-dom');
-  const { AnswerStreamReader } = await import('../ui/chat/answerStream');
-  const { chatReducer } = await import('../ui/chat/chatReducer');
-  const { ChatPane } = await import('../ui/chat/ChatPane');
-  const { MobileConversation } = await import('../ui/chat/MobileConversation');
-  type ChatData = import('../ui/chat/chatReducer').ChatData;
-  type ChatAction = import('../ui/chat/chatReducer').ChatAction;
-  type Exchange = import('../ui/chat/chatReducer').Exchange;
-
-  const words = 'the quick brown fox jumps over the lazy dog and keeps running ';
-  const messages = Array.from({ length: MESSAGES }, (_, index) => ({
-    MessageID: `m-${index}`,
-    ContentType: 'String',
-    MessageContent: words.repeat(4 + (index % 6)),
-    userSent: index % 2 === 0,
-  }));
-  const exchange: Exchange = {
-    chatID: 'bench',
-    question: { MessageID: 'q', ContentType: 'string', MessageContent: 'Tell me a long story', userSent: true },
-    answer: { MessageID: 'a', ContentType: 'string', MessageContent: '', userSent: false },
-  };
-  const start: ChatData = {
-    threads: [],
-    threadsLoading: false,
-    threadsError: null,
-    selectedChatID: 'bench',
-    selectedTitle: 'Bench',
-    messages: [...messages, exchange.question],
-    input: '',
-    creating: false,
-  };
-
-  const encoder = new TextEncoder();
-  // A chunk of about 64 bytes: two data lines.
-  const chunk = encoder.encode('data: streaming pieces\ndata: of the answer keep coming in\n');
-
-  for (const layout of ['wide', 'narrow'] as const) {
-    let dispatch: (action: ChatAction) => void = () => {};
-    const endRef = { current: null };
-    function BenchChat() {
-      const [state, send] = React.useReducer(chatReducer, start);
-      dispatch = send;
-      const noop = () => {};
-      return layout === 'wide'
-        ? React.createElement(ChatPane, { title: 'Bench', messages: state.messages, showConversation: true, input: '', onInput: noop, onSend: noop, endRef })
-        : React.createElement(MobileConversation, { title: 'Bench', messages: state.messages, input: '', onInput: noop, onSend: noop, onClose: noop, endRef });
+  const bench = await openBenchPage('chat-stream', ENTRY);
+  if (process.env.CHAT_BENCH_DEBUG) bench.page.on('console', (message) => console.log('page:', message.text()));
+  if (process.env.CHAT_BENCH_DEBUG) bench.page.on('pageerror', (error) => console.log('page error:', error.message));
+  try {
+    type Api = { bench: { stream(chunks: string[], naive: boolean): Promise<StreamResult> } };
+    const stream = (chunks: string[], naive: boolean) =>
+      bench.page.evaluate(({ chunks: c, naive: n }) => (window as unknown as Api).bench.stream(c, n), { chunks, naive });
+    await stream(answerChunks(50 * 1024), false); // warm-up
+    console.log(`streamed answer, ${CHUNKS} chunks, 200 messages on screen (wide layout, Chromium)`);
+    for (const size of SIZES) {
+      const chunks = answerChunks(size.bytes);
+      const ours = await stream(chunks, false);
+      const first = summary(ours.times.slice(0, EDGE));
+      const last = summary(ours.times.slice(-EDGE));
+      const all = summary(ours.times);
+      console.log(`  ${size.name}: total ${ms(ours.total)}, answer whole: ${ours.whole ? 'yes' : 'NO'}, ${ours.blocks} finished blocks, JS heap +${(ours.heap / 1048576).toFixed(1)} MiB`);
+      console.log(`    ${line('first chunks:', first)}; ${line('last chunks:', last)}; end/start ${ratio(last.median, first.median)} median; longest ${ms(all.max)}`);
+      if (size.bytes <= NAIVE_UP_TO) {
+        const naive = await stream(chunks, true);
+        const nFirst = summary(naive.times.slice(0, EDGE));
+        const nLast = summary(naive.times.slice(-EDGE));
+        console.log(`    naive bubble: total ${ms(naive.total)}, ${line('first:', nFirst)}; ${line('last:', nLast)}; longest ${ms(summary(naive.times).max)}`);
+        console.log(`    ours / naive: total ${ratio(ours.total, naive.total)}, last chunks ${ratio(last.median, nLast.median)} median`);
+      } else {
+        console.log('    naive bubble: not run (quadratic: minutes at this size)');
+      }
     }
-    const container = document.createElement('div');
-    document.body.append(container);
-    const root = createRoot(container);
-    flushSync(() => root.render(React.createElement(BenchChat)));
 
-    // Grow the answer to 20 KB first, the way the stream would.
-    const reader = new AnswerStreamReader();
-    while (reader.answer.length < ANSWER_BYTES) reader.push(chunk);
-    const grown = (text: string): ChatAction => ({ type: 'answerGrew', exchange: { ...exchange, answer: { ...exchange.answer, MessageContent: text } } });
-    flushSync(() => dispatch(grown(reader.answer)));
+    type LongApi = { bench: { openLongMessage(n: number): Promise<{ firstDrawn: number; whole: number; longest: number; heap: number }> } };
+    const long = await bench.page.evaluate((n) => (window as unknown as LongApi).bench.openLongMessage(n), 10 * 1024 * 1024);
+    console.log('thread with one 10 MiB message (20 other messages):');
+    console.log(`  first screen ${ms(long.firstDrawn)}, whole text drawn ${ms(long.whole)}, longest frame meanwhile ${ms(long.longest)}, JS heap +${(long.heap / 1048576).toFixed(1)} MiB (the text itself: 20 MiB as UTF-16)`);
 
-    const readOnly: number[] = [];
-    const applyAndDraw: number[] = [];
-    for (let i = 0; i < CHUNKS; i++) {
-      const t0 = performance.now();
-      const text = reader.push(chunk);
-      const t1 = performance.now();
-      flushSync(() => dispatch(grown(text)));
-      const t2 = performance.now();
-      readOnly.push(t1 - t0);
-      applyAndDraw.push(t2 - t0);
-    }
-    const bubbles = container.querySelectorAll('[data-message-id]').length;
-    const shownAnswer = container.querySelector('[data-message-id="a"]')?.textContent?.length ?? 0;
-    root.unmount();
-    container.remove();
-
-    const read = summary(readOnly);
-    const total = summary(applyAndDraw);
-    console.log(`${layout} layout: ${bubbles} bubbles, answer ${(shownAnswer / 1024).toFixed(1)} KB after ${CHUNKS} chunks`);
-    console.log(`  read one chunk:            median ${ms(read.median)}, p95 ${ms(read.p95)}, max ${ms(read.max)}`);
-    console.log(`  read + apply + draw chunk: median ${ms(total.median)}, p95 ${ms(total.p95)}, max ${ms(total.max)}`);
-    console.log(`  goal ${FRAME_MS} ms per chunk: ${total.p95 < FRAME_MS ? 'met' : 'NOT met'} (p95)`);
+    type ListApi = { bench: { openThreadList(n: number): Promise<{ drawn: number; entries: number; first: string }> } };
+    const list = await bench.page.evaluate((n) => (window as unknown as ListApi).bench.openThreadList(n), 5000);
+    console.log('history list of 5,000 threads:');
+    console.log(`  drawn and laid out in ${ms(list.drawn)}, ${list.entries} entries in the page two frames later, the first: ${list.first}`);
+  } finally {
+    await bench.close();
   }
 }
 
-void main();
+void main().catch((error: unknown) => {
+  console.error(error);
+  process.exitCode = 1;
+});

@@ -1,16 +1,20 @@
-// Speed of the answer renderer's math variant on a streamed 20 KB answer with formulas.
+// The answer renderer's math variant in Chromium (real style and layout) on a 20 KB
+// answer with 63 formulas, streamed in 500 chunks with a render after each:
+//   - ours (<Markdown variant="math">): per chunk median and p95 (render, commit and
+//     layout), and one full render of the whole answer, cold (no formula typeset yet) and
+//     warm, split into typesetting, React render and commit, and layout;
+//   - beside a naive full re-render per chunk (react-markdown with remark-math and
+//     rehype-katex on the whole text each time) and beside `streamdown` given the same
+//     text and the same math plugins, in streaming mode.
 //
 //   npx jiti bench/render-bench.ts
-//
-// Loads the renderer through Vite (same transforms as the app) and renders it with React's
-// DOM renderer into a jsdom document, the way the page does, keeping one root for the
-// whole stream. Prints the time of one full render and of a 500-chunk stream.
-import { JSDOM } from 'jsdom';
-import { createServer } from 'vite';
-import type { ComponentType } from 'react';
+import { resolve } from 'node:path';
+import { openBenchPage, ms, ratio, repo, summary } from './stream-bench-kit';
 
 const TARGET_BYTES = 20_000;
 const CHUNK_COUNT = 500;
+const FRAME_MS = 16;
+const FULL_RENDER_GOAL_MS = 300;
 
 const section = (i: number) => `## Step ${i}: the quadratic case
 
@@ -36,67 +40,113 @@ function buildAnswer(): string {
   return answer;
 }
 
-function chunksOf(text: string, count: number): string[] {
-  const size = Math.ceil(text.length / count);
-  return Array.from({ length: count }, (_, i) => text.slice(i * size, (i + 1) * size));
-}
+const at = (path: string) => JSON.stringify(resolve(repo, path));
+
+const ENTRY = `
+import { createElement } from 'react';
+import { flushSync } from 'react-dom';
+import { createRoot } from 'react-dom/client';
+import ReactMarkdown from 'react-markdown';
+import remarkMath from 'remark-math';
+import rehypeKatex from 'rehype-katex';
+import katex from 'katex';
+import { Streamdown } from 'streamdown';
+import { Markdown } from ${at('ui/foundation/render/index.ts')};
+import ${at('ui/foundation/ui/fonts.ts')};
+import ${at('ui/foundation/ui/base.css')};
+
+const box = document.getElementById('root');
+box.style.cssText = 'width: 800px';
+let root = createRoot(box);
+const KATEX = { strict: 'error', errorColor: '#cc0000' };
+const remark = [remarkMath];
+const rehype = [[rehypeKatex, KATEX]];
+const views = {
+  ours: (text) => createElement(Markdown, { text, variant: 'math' }),
+  naive: (text) => createElement('div', { className: 'zandel-markdown' }, createElement(ReactMarkdown, { remarkPlugins: remark, rehypePlugins: rehype }, text)),
+  streamdown: (text) => createElement(Streamdown, { mode: 'streaming', remarkPlugins: remark, rehypePlugins: rehype, parseIncompleteMarkdown: false }, text),
+};
+const layout = () => box.getBoundingClientRect().height + document.body.getBoundingClientRect().height;
+const fresh = () => { root.unmount(); root = createRoot(box); };
+
+window.bench = {
+  stream(kind, chunks) {
+    fresh();
+    const times = [];
+    let text = '';
+    for (const chunk of chunks) {
+      text += chunk;
+      const start = performance.now();
+      flushSync(() => root.render(views[kind](text)));
+      layout();
+      times.push(performance.now() - start);
+    }
+    return { times, formulas: box.querySelectorAll('.katex').length };
+  },
+  full(kind, text) {
+    fresh();
+    const start = performance.now();
+    flushSync(() => root.render(views[kind](text)));
+    const committed = performance.now();
+    layout();
+    const end = performance.now();
+    return { total: end - start, react: committed - start, layout: end - committed };
+  },
+  typesetAll(text) {
+    const formulas = [...text.matchAll(/\\$\\$\\n([\\s\\S]*?)\\n\\$\\$|\\$([^$\\n]+)\\$/g)].map((m) => [m[1] ?? m[2], m[1] !== undefined]);
+    const start = performance.now();
+    for (const [source, display] of formulas) katex.renderToString(source, { ...KATEX, displayMode: display, throwOnError: false });
+    return { count: formulas.length, time: performance.now() - start };
+  },
+};
+`;
 
 async function main() {
-  const server = await createServer({
-    configFile: 'vite.config.ts',
-    server: { middlewareMode: true, hmr: false },
-    appType: 'custom',
-    logLevel: 'error',
-  });
+  const answer = buildAnswer();
+  const size = Math.ceil(answer.length / CHUNK_COUNT);
+  const chunks = Array.from({ length: CHUNK_COUNT }, (_, i) => answer.slice(i * size, (i + 1) * size));
+  const bench = await openBenchPage('render-stream', ENTRY);
   try {
-    // react-dom looks for a document when it loads, so the globals come first.
-    const { window } = new JSDOM('<!doctype html><div id="root"></div>');
-    Object.assign(globalThis, { window, document: window.document, navigator: window.navigator });
-    const { createElement } = await import('react');
-    const { flushSync } = await import('react-dom');
-    const { createRoot } = await import('react-dom/client');
-    const { Markdown } = (await server.ssrLoadModule('/foundation/render/markdown/Markdown.tsx')) as {
-      Markdown: ComponentType<{ text: string; variant: 'math' }>;
+    type Kind = 'ours' | 'naive' | 'streamdown';
+    type Api = {
+      bench: {
+        stream(kind: Kind, chunks: string[]): { times: number[]; formulas: number };
+        full(kind: Kind, text: string): { total: number; react: number; layout: number };
+        typesetAll(text: string): { count: number; time: number };
+      };
     };
-    const container = window.document.getElementById('root') as HTMLElement;
-    const newRoot = () => createRoot(container);
-    let root = newRoot();
-    const render = (text: string) => flushSync(() => root.render(createElement(Markdown, { text, variant: 'math' })));
+    const full = (kind: Kind) => bench.page.evaluate(({ k, text }) => (window as unknown as Api).bench.full(k, text), { k: kind, text: answer });
+    const stream = (kind: Kind) => bench.page.evaluate(({ k, c }) => (window as unknown as Api).bench.stream(k, c), { k: kind, c: chunks });
 
-    const answer = buildAnswer();
-    render(answer); // warm-up: module loading and JIT
-    root.unmount();
-    root = newRoot();
-    let start = performance.now();
-    render(answer);
-    const once = performance.now() - start;
-    root.unmount();
-    root = newRoot();
+    const cold = await full('ours'); // no formula typeset yet in this page
+    const typeset = await bench.page.evaluate((text) => (window as unknown as Api).bench.typesetAll(text), answer);
+    const warm = await full('ours');
+    const naiveFull = await full('naive');
+    const streamdownFull = await full('streamdown');
+    console.log(`answer: ${answer.length} characters, ${typeset.count} formulas, ${CHUNK_COUNT} chunks (Chromium)`);
+    console.log(`full render, ours: cold ${ms(cold.total)} (React ${ms(cold.react)}, layout ${ms(cold.layout)}), warm ${ms(warm.total)} (React ${ms(warm.react)}, layout ${ms(warm.layout)})`);
+    console.log(`  typesetting all formulas alone (KaTeX, no cache): ${ms(typeset.time)}`);
+    console.log(`  beside: naive ${ms(naiveFull.total)} (ours cold ${ratio(cold.total, naiveFull.total)}), streamdown ${ms(streamdownFull.total)} (ours cold ${ratio(cold.total, streamdownFull.total)}); goal ${FULL_RENDER_GOAL_MS} ms: ${cold.total < FULL_RENDER_GOAL_MS ? 'met' : 'NOT met'} (cold)`);
 
-    const chunks = chunksOf(answer, CHUNK_COUNT);
-    let received = '';
-    const durations: number[] = [];
-    start = performance.now();
-    for (const chunk of chunks) {
-      received += chunk;
-      const before = performance.now();
-      render(received);
-      durations.push(performance.now() - before);
+    const results: Record<Kind, ReturnType<typeof summary> & { formulas: number }> = {} as never;
+    for (const kind of ['ours', 'naive', 'streamdown'] as const) {
+      await stream(kind); // warm-up
+      const run = await stream(kind);
+      results[kind] = { ...summary(run.times), formulas: run.formulas };
     }
-    const streamed = performance.now() - start;
-    durations.sort((a, b) => a - b);
-    const percentile = (p: number) => durations[Math.min(durations.length - 1, Math.floor(p * durations.length))];
-
-    root.unmount();
-    console.log(`answer: ${answer.length} characters, ${CHUNK_COUNT} chunks`);
-    console.log(`full render once:            ${once.toFixed(1)} ms`);
-    console.log(`stream, render after each:   ${streamed.toFixed(0)} ms total`);
-    console.log(`  one re-render:             ${(streamed / CHUNK_COUNT).toFixed(1)} ms average, ` +
-      `${percentile(0.5).toFixed(1)} ms median, ${percentile(0.95).toFixed(1)} ms 95th percentile, ` +
-      `${durations[durations.length - 1].toFixed(1)} ms slowest`);
+    const ours = results.ours;
+    console.log(`per chunk (render + commit + layout): ours median ${ms(ours.median)}, p95 ${ms(ours.p95)}, max ${ms(ours.max)}; ${ours.formulas} formulas shown`);
+    for (const kind of ['naive', 'streamdown'] as const) {
+      const other = results[kind];
+      console.log(`  ${kind}: median ${ms(other.median)}, p95 ${ms(other.p95)}; ours/${kind} median ${ratio(ours.median, other.median)}, p95 ${ratio(ours.p95, other.p95)}`);
+    }
+    console.log(`  goal p95 < ${FRAME_MS} ms: ${ours.p95 < FRAME_MS ? 'met' : 'NOT met'}`);
   } finally {
-    await server.close();
+    await bench.close();
   }
 }
 
-void main();
+void main().catch((error: unknown) => {
+  console.error(error);
+  process.exitCode = 1;
+});

@@ -2,7 +2,7 @@
 // area are in the page, the others are left out and stand in as empty space of their
 // measured (or, before that, estimated) height. Short lists are drawn whole, exactly as
 // before, so the look of everyday lists never depends on measuring.
-import { useLayoutEffect, useRef, useState, type ReactNode, type RefObject } from 'react';
+import { useEffect, useRef, useState, type ReactNode, type RefObject } from 'react';
 import { useVirtualizer } from '@tanstack/react-virtual';
 
 /** Lists up to this length are drawn whole. */
@@ -22,18 +22,22 @@ interface VirtualRowsProps<Item> {
 
 export function VirtualRows<Item>({ items, keyOf, renderRow, scrollRef, estimate, gap = 0 }: VirtualRowsProps<Item>) {
   const listRef = useRef<HTMLDivElement | null>(null);
+  // The scroll area is an ancestor, whose ref is set only after this component's layout
+  // effects: it is read once the whole page is in place.
+  const [scroller, setScroller] = useState<HTMLElement | null>(null);
   const [margin, setMargin] = useState(0);
-  // Where the rows begin inside the scroll area.
-  useLayoutEffect(() => {
+  useEffect(() => {
     const list = listRef.current;
-    const scroller = scrollRef.current;
-    if (!list || !scroller) return;
-    setMargin(list.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop);
+    const area = scrollRef.current;
+    if (!list || !area) return;
+    setScroller(area);
+    // Where the rows begin inside the scroll area.
+    setMargin(list.getBoundingClientRect().top - area.getBoundingClientRect().top + area.scrollTop);
   }, [scrollRef]);
 
   const rows = useVirtualizer({
     count: items.length,
-    getScrollElement: () => scrollRef.current,
+    getScrollElement: () => scroller,
     estimateSize: () => estimate,
     getItemKey: (index) => keyOf(items[index]),
     overscan: 8,
