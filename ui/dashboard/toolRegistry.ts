@@ -1,8 +1,8 @@
 // The tools of the dashboard, one entry each: the tab identifier, the catalogue card (also
 // the picture of the recents entry it leaves), the layout, and the view, loaded on first
-// entry so a tool's code is fetched only when it is used. Tab routing, the catalogue and
+// entry so a tool's code is fetched only when it is used (the chat excepted). Tab routing, the catalogue and
 // the breadcrumb all read this table. A new tool is one folder under ui/ plus one entry here.
-import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
+import { lazy, type ComponentType } from 'react';
 import { ChatTool } from '../chat';
 import { settings } from '../foundation/platform';
 import type { RecentEntry } from '../foundation/session';
@@ -24,7 +24,8 @@ export interface ToolEntry {
   /** The catalogue card's picture, also the icon of the recents entry an opening leaves. */
   icon: string;
   layout: ToolLayout;
-  view: LazyExoticComponent<ComponentType<ToolViewProps>>;
+  /** Lazy (fetched on first entry) for every tool but the chat, which comes with the frame. */
+  view: ComponentType<ToolViewProps>;
 }
 
 export const TOOL_REGISTRY: readonly ToolEntry[] = [
