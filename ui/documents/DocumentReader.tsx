@@ -1,6 +1,5 @@
 import { memo } from 'react';
-import { Markdown } from '../foundation/render';
-import { READING_ELEMENTS } from './readingElements';
+import { Markdown, READING_ELEMENTS } from '../foundation/render';
 
 /** The saved content, rendered; kept apart so typing elsewhere never renders it again. */
 export const DocumentReader = memo(function DocumentReader({ content }: { content: string }) {

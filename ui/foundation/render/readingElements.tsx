@@ -1,8 +1,9 @@
-// The nine element styles of reading mode. Every other element keeps the page's base
-// style (lists without markers, links like the surrounding text, plain block quotes).
+// The nine element styles of a document's reading mode, also used wherever a text is shown
+// the same way (the rewrite tool's result). Every other element keeps the page's base style
+// (lists without markers, links like the surrounding text, plain block quotes).
 import type { ComponentPropsWithoutRef } from 'react';
 import type { Components } from 'react-markdown';
-import { styledCode } from '../foundation/render';
+import { styledCode } from './markdown';
 
 type Props<T extends keyof React.JSX.IntrinsicElements> = ComponentPropsWithoutRef<T> & { node?: unknown };
 

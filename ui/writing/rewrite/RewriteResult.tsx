@@ -1,6 +1,5 @@
-import { Markdown } from '../../foundation/render';
+import { Markdown, READING_ELEMENTS } from '../../foundation/render';
 import { PrimaryButton, QuietButton } from '../shared/buttons';
-import { READING_STYLES } from './readingStyles';
 
 interface RewriteResultProps {
   text: string;
@@ -14,7 +13,7 @@ export function RewriteResult({ text, copied, onCopy, onDone }: RewriteResultPro
   return (
     <div className="flex w-full flex-col gap-4">
       <article className="min-h-[60vh] w-full overflow-y-auto rounded-2xl border border-white/10 bg-[#0f0f0f] p-6 md:p-10" data-testid="rewrite-result">
-        <Markdown text={text} variant="plain" components={READING_STYLES} />
+        <Markdown text={text} variant="plain" components={READING_ELEMENTS} />
       </article>
       <div className="flex justify-end gap-3">
         <QuietButton onClick={onCopy} disabled={copied}>
