@@ -3,7 +3,8 @@
 // on) while the server answers 2,000 requests over 50 connections, beside
 // the same wait without load; and the process's open file descriptors after
 // 100 closed keep-alive connections, beside the count before them.
-// Prints one line: "idle_ms N load_ms N fds_before N fds_after N".
+// Prints one line: "idle_ms N load_ms N fds_before N fds_after N
+// fds_after_timeout N" (2 s after the closes, and after the read timeout).
 #include "asset_server.h"
 #include "asset_store.h"
 
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <dirent.h>
+#include <functional>
 #include <glib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -116,7 +118,10 @@ int main() {
     }
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const int after = openFds();
-    std::printf("idle_ms %.2f load_ms %.2f fds_before %d fds_after %d\n", idle, loaded, before,
-                after);
+    // The server's read timeout (15 s) reclaims what the client closed.
+    std::this_thread::sleep_for(std::chrono::seconds(15));
+    const int reclaimed = openFds();
+    std::printf("idle_ms %.2f load_ms %.2f fds_before %d fds_after %d fds_after_timeout %d\n", idle,
+                loaded, before, after, reclaimed);
     return 0;
 }

@@ -102,7 +102,7 @@ app_bytes=$(stat -c %s "$app")
 minimal_bytes=$(stat -c %s "$minimal")
 code_bytes=$((app_bytes - blob_bytes))
 read -r _ _ _ _ _ slowest_key _ slowest_us _ copy_us < <("$lookup")
-read -r _ ui_idle_ms _ ui_load_ms _ fds_before _ fds_after < <("$server_bench")
+read -r _ ui_idle_ms _ ui_load_ms _ fds_before _ fds_after _ fds_reclaimed < <("$server_bench")
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
@@ -118,6 +118,7 @@ printf '%-40s %18s %18s %8s\n' "asset store, compressed vs plain ($keys keys)" "
 printf '%-40s %18s %18s %8s\n' "slowest lookup + decompression" "$slowest_us us" "$copy_us us copy" "$(ratio "$slowest_us" "$copy_us")"
 printf '  (slowest key: %s; its floor is a plain copy of the same bytes)\n' "$slowest_key"
 printf '%-40s %18s %18s %8s\n' "UI loop wait, server under 2,000 requests" "$ui_load_ms ms" "$ui_idle_ms ms idle" "$(ratio "$ui_load_ms" "$ui_idle_ms")"
-printf '%-40s %18s %18s %8s\n' "open fds after 100 closed connections" "$fds_after" "$fds_before before" "$(ratio "$fds_after" "$fds_before")"
+printf '%-40s %18s %18s %8s\n' "open fds 2 s after 100 closed connections" "$fds_after" "$fds_before before" "$(ratio "$fds_after" "$fds_before")"
+printf '%-40s %18s %18s %8s\n' "  ... after the 15 s read timeout" "$fds_reclaimed" "$fds_before before" "$(ratio "$fds_reclaimed" "$fds_before")"
 printf '  (the server answers 2,000 requests over 50 connections on its own thread; the\n'
 printf '   UI figure is the longest wait of a task posted to the UI main loop meanwhile)\n'
