@@ -2,8 +2,10 @@
 # Installs what is missing and runs every test layer:
 #   1. static checks (ESLint, TypeScript, clang-format)
 #   2. page unit and component tests (Vitest, jsdom, msw)
-#   3. the C++ tests (GoogleTest under CTest) of a test build of the program
-#   4. page end-to-end tests in Debian's Chromium against a fake Service API
+#   3. the C++ tests (GoogleTest under CTest) of a test build of the program and the local
+#      service, and a mingw-w64 cross build of the portable core
+#   4. page end-to-end tests in Debian's Chromium against a fake Service API, then against
+#      the real zandel-service
 #   5. the real program end to end under Xvfb, driven over WebDriver
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +18,7 @@ export ZANDEL_SERVICE_BASE_URL=http://127.0.0.1:47810
 echo "== static checks"
 npx eslint ui tests
 npx tsc -p tsconfig.json --noEmit
-find shell tools tests/cpp bench -name '*.cpp' -o -name '*.h' -o -name '*.hpp' 2>/dev/null \
+find shell service tools tests/cpp tests/service bench -name '*.cpp' -o -name '*.h' -o -name '*.hpp' 2>/dev/null \
   | xargs -r clang-format --dry-run --Werror
 
 echo "== page unit tests"

@@ -4,8 +4,8 @@
 #include "core/oauth_service.h"
 #include "core/shell_service.h"
 #include "gtk/bridge_host.h"
-#include "gtk/run.h"
 #include "gtk/gtk_host.h"
+#include "gtk/run.h"
 #include "posix/thread_with_stack.h"
 
 #include <cstdio>
