@@ -5,7 +5,7 @@ import { Markdown } from '../../foundation/render';
 import { StockLogo } from '../stocks/StockLogo';
 import { isNegativeChange, type StockQuote } from '../stocks/stockQuote';
 import { twoDecimals } from '../stocks/twoDecimals';
-import { useWideWindow } from '../useWideWindow';
+import { useWideWindow } from '../../foundation/ui';
 import { compareStocks } from './compareStocksRequest';
 import { DISCLAIMERS } from './disclaimers';
 import { tickerInput, type ComparisonOutcome, type StockComparison } from './stockComparison';
