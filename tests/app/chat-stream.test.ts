@@ -44,15 +44,15 @@ describe('a long streamed answer in the real app', () => {
     await waitForText(app, 'Welcome back, Ada');
     await app.click('button[aria-label="Ilvo"]');
     await waitFor(
-      () => app.execute<boolean>(`return document.querySelector('nav[aria-label="Threads"]')?.textContent.includes('Sample thread') || undefined`),
+      async () => ((await app.execute<boolean>(`return document.querySelector('nav[aria-label="Threads"]')?.textContent.includes('Sample thread')`)) === true ? true : undefined),
       'the thread list',
     );
     await app.click('//button[normalize-space()="New"]', 'xpath');
     await waitFor(
-      () => app.execute<boolean>(`return [...document.querySelectorAll('h1,h2,h3')].some((h) => h.textContent === 'New Chat') || undefined`),
+      async () => ((await app.execute<boolean>(`return [...document.querySelectorAll('h1,h2,h3')].some((h) => h.textContent === 'New Chat')`)) === true ? true : undefined),
       'the new thread',
     );
-    await waitFor(() => app.execute<boolean>(`return document.querySelector(arguments[0]) !== null || undefined`, WIDE_INPUT), 'the input line');
+    await waitFor(async () => ((await app.execute<boolean>(`return document.querySelector(arguments[0]) !== null`, WIDE_INPUT)) === true ? true : undefined), 'the input line');
     await app.type(WIDE_INPUT, 'Tell me everything' + ENTER);
 
     const answerLength = () =>
