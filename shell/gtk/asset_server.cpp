@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <future>
+#include <glib-unix.h>
+#include <poll.h>
 
 namespace zandel::gtk {
 
@@ -64,6 +66,36 @@ void freeDeadline(gpointer data) {
 void onGotHeaders(SoupServerMessage* message, gpointer) {
     // Freeing the deadline removes its timer.
     g_object_set_data(G_OBJECT(message), "zandel-head-deadline", nullptr);
+}
+
+gboolean closeWhenClientClosed(gint, GIOCondition, gpointer socket) {
+    auto* gsocket = static_cast<GSocket*>(socket);
+    // Bytes sent just before the close are a request: libsoup reads it first.
+    if (g_socket_get_available_bytes(gsocket) > 0)
+        return G_SOURCE_CONTINUE;
+    // Harmless on a socket libsoup closed already.
+    g_socket_close(gsocket, nullptr);
+    return G_SOURCE_REMOVE;
+}
+
+// libsoup 3.2 reads the end (or a reset) of a keep-alive connection the
+// client closed while waiting for the next request, then drops it without
+// closing its socket: every such connection would keep a descriptor for the
+// life of the process. This watch closes our side once the client has
+// closed its side (or the connection failed). One watch per socket: a
+// keep-alive connection starts many requests.
+void closeWhenClientCloses(GSocket* socket) {
+    static const char key[] = "zandel-client-close-watch";
+    if (g_object_get_data(G_OBJECT(socket), key))
+        return;
+    g_object_set_data(G_OBJECT(socket), key, GINT_TO_POINTER(1));
+    // POLLRDHUP: the client shut its sending side.
+    const auto closed = static_cast<GIOCondition>(POLLRDHUP | G_IO_HUP | G_IO_ERR);
+    GSource* watch = g_unix_fd_source_new(g_socket_get_fd(socket), closed);
+    g_source_set_callback(watch, G_SOURCE_FUNC(closeWhenClientClosed), g_object_ref(socket),
+                          g_object_unref);
+    g_source_attach(watch, g_main_context_get_thread_default());
+    g_source_unref(watch);
 }
 
 } // namespace
@@ -127,8 +159,9 @@ void AssetServer::onRequestStarted(SoupServer*, SoupServerMessage* message, gpoi
     GSocket* socket = soup_server_message_get_socket(message);
     if (!socket)
         return;
-    // Every read waits at most this long: idle keep-alive connections and
-    // connections the client closed do not stay open.
+    closeWhenClientCloses(socket);
+    // Every read waits at most this long: idle keep-alive connections do
+    // not stay open.
     g_socket_set_timeout(socket, static_cast<guint>(limits.idleTimeout.count()));
     auto* deadline = new HeadDeadline{
         G_SOCKET(g_object_ref(socket)),

@@ -4,9 +4,9 @@
 //
 // The server runs on a thread of its own with its own GMainContext, so
 // serving never waits for the UI's main loop (nor the UI for it). Every
-// socket has a read timeout, so idle keep-alive connections, connections
-// the client closed and slow clients are reclaimed; a request head that
-// takes longer than the head timeout in total is cut off.
+// socket has a read timeout, so idle keep-alive connections and slow
+// clients are reclaimed; a connection the client closed is closed at once;
+// a request head that takes longer than the head timeout in total is cut off.
 #pragma once
 
 #include "asset_store.h"

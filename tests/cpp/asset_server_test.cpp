@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <dirent.h>
 #include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
@@ -61,6 +62,28 @@ int socketsInState(int port, const char* state) {
         count += local.ends_with(portHex) && st == state ? 1 : 0;
     }
     return count;
+}
+
+// Open file descriptors of this process.
+int openFds() {
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (readdir(dir))
+            ++count;
+        closedir(dir);
+    }
+    return count - 3; // ".", ".." and the directory's own descriptor
+}
+
+// Waits up to `limit` for `done` to hold; true when it did.
+template <typename Condition> bool waitUntil(Condition done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
 }
 
 class AssetServerTest : public testing::Test {
@@ -126,6 +149,27 @@ TEST_F(AssetServerTest, ClosedIdleAndSlowConnectionsAreReclaimed) {
     EXPECT_EQ(socketsInState(port, "08"), 0) << "sockets left in CLOSE-WAIT";
     EXPECT_EQ(firstAnswer(idle.get()), "");
     EXPECT_TRUE(slowClosed || firstAnswer(slow.get()).empty());
+}
+
+TEST(AssetServerClosing, ConnectionsTheClientClosedAreClosedAtOnce) {
+    // Read timeouts far longer than the wait below: only noticing the
+    // client's close frees these descriptors in time.
+    test::TestStore pages{{{"/index.html", "<p>root</p>"}}};
+    auto started = gtk::AssetServer::start(pages.store(), "zandel.localhost",
+                                           {.idleTimeout = 60s, .headTimeout = 60s});
+    ASSERT_TRUE(started) << started.error();
+    const int port = (*started)->port();
+    const int before = openFds();
+    const std::string request =
+        "GET http://zandel.localhost/ HTTP/1.1\r\nHost: zandel.localhost\r\n\r\n";
+    for (int i = 0; i < 30; ++i) {
+        UniqueFd fd = connectTo(port);
+        ::send(fd.get(), request.data(), request.size(), MSG_NOSIGNAL);
+        ASSERT_TRUE(firstAnswer(fd.get()).starts_with("HTTP/1.1 200 "));
+    }
+    EXPECT_TRUE(waitUntil([&] { return openFds() <= before; }, 5s))
+        << "open fds " << openFds() << ", before " << before << "; sockets in CLOSE-WAIT "
+        << socketsInState(port, "08");
 }
 
 } // namespace
