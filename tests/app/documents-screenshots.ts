@@ -4,13 +4,12 @@
 //
 // Same needs as screenshots.ts: a test build whose pages point at the fake service on
 // 127.0.0.1:47810, Xvfb, WebKitWebDriver and ImageMagick's `convert`. Not part of the test run.
-import { execFileSync } from 'node:child_process';
-import { mkdirSync, renameSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
-import { Desktop, appOrigin, settle, startFakeService, waitFor, waitForText, type FakeServiceRun } from './harness';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { appOrigin, settle, waitFor, waitForText, type FakeServiceRun } from './harness';
 import type { Session } from './webdriver';
+import { byText, runScreenshots, shoot } from './screenshotKit';
 
-const outDir = resolve(import.meta.dirname, '../../docs/screenshots');
 const SIGNED_IN = { logged_in: 'true', account_id: 'acc-ada-7', username: 'Ada', email: 'ada@example.com' };
 const NOTES = [
   {
@@ -25,20 +24,6 @@ const NOTES = [
   { Name: 'Trip plan', Content: '## Day one', Created: '2026-09-12T07:45:00.000Z' },
 ];
 const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==', 'base64');
-const byText = (text: string, tag = 'button') => `//${tag}[normalize-space()="${text}"]`;
-
-async function shoot(app: Session, name: string): Promise<void> {
-  await app.executeAsync(`const done = arguments[0]; document.fonts.ready.then(() => setTimeout(done, 500));`);
-  const file = resolve(outDir, `${name}.png`);
-  const palette = `${file}.8.png`;
-  writeFileSync(file, await app.screenshot());
-  execFileSync('convert', [file, '-strip', file]);
-  execFileSync('convert', [file, '-colors', '256', `PNG8:${palette}`]);
-  if (statSync(palette).size < statSync(file).size) renameSync(palette, file);
-  else rmSync(palette);
-  console.log(`saved ${name}.png`);
-}
-
 /** Waits until a page script returns true (WebDriver hands back null for undefined). */
 async function until(app: Session, script: string, what: string, timeoutMs?: number): Promise<void> {
   await waitFor(async () => ((await app.execute<boolean | null>(script)) === true ? true : undefined), what, timeoutMs);
@@ -68,63 +53,44 @@ async function screens(app: Session, fake: FakeServiceRun, root: string): Promis
   await openNotara(app);
   // The first entry into the tab also loads the view's code and fonts.
   await new Promise((r) => setTimeout(r, 1000));
-  await shoot(app, 'documents-list');
+  await shoot(app, 'documents-list', 500);
   await size(app, 600);
-  await shoot(app, 'documents-list-narrow');
+  await shoot(app, 'documents-list-narrow', 500);
   await size(app, 850);
 
   await app.click('div[role="button"][aria-label="Q3 Roadmap"]');
   await waitForText(app, 'Milestones');
-  await shoot(app, 'documents-reading');
+  await shoot(app, 'documents-reading', 500);
 
   await app.click(byText('Edit Document'), 'xpath');
   await app.execute(`const a = document.querySelector('textarea'); a.focus(); const p = a.value.indexOf('## Milestones') - 1; a.setSelectionRange(p, p);`);
   await app.type('textarea[aria-label="Document text"]', '\nWe review the plan every month.');
   await until(app, `return document.querySelector('[aria-label="Writing suggestions"]') !== null`, 'the suggestion bar', 8000);
-  await shoot(app, 'documents-editing');
+  await shoot(app, 'documents-editing', 500);
   await app.click(byText('Paragraph Completions'), 'xpath');
   await waitForText(app, 'Click a suggestion to insert it.');
-  await shoot(app, 'documents-suggestions');
+  await shoot(app, 'documents-suggestions', 500);
   await app.click('aside button[aria-label="Close"]');
   await size(app, 600);
-  await shoot(app, 'documents-editing-narrow');
+  await shoot(app, 'documents-editing-narrow', 500);
   await size(app, 850);
 
   await app.click(byText('Share'), 'xpath');
   await waitForText(app, 'Anyone with this link can view this document.');
-  await shoot(app, 'documents-share');
+  await shoot(app, 'documents-share', 500);
   await app.click('div[role="dialog"] button[aria-label="Close"]');
   await app.click(byText('Cancel'), 'xpath');
   await app.click(byText('← Back'), 'xpath');
 
   await app.click('button[aria-label="New document"]');
-  await shoot(app, 'documents-menu');
+  await shoot(app, 'documents-menu', 500);
   await app.click(byText('Upload Image'), 'xpath');
   await waitForText(app, 'Drag image here');
   const picture = join(root, 'whiteboard.png');
   writeFileSync(picture, Buffer.concat([PNG, Buffer.alloc(1_572_864 - PNG.length)]));
   await app.type('input[type="file"]', picture);
   await waitForText(app, '1.50 MB');
-  await shoot(app, 'documents-import');
+  await shoot(app, 'documents-import', 500);
 }
 
-async function main(): Promise<void> {
-  mkdirSync(outDir, { recursive: true });
-  const fake = await startFakeService();
-  const desktop = new Desktop();
-  let app: Session | undefined;
-  try {
-    await desktop.start();
-    app = await desktop.launch();
-    await screens(app, fake, desktop.root);
-  } finally {
-    await app?.end().catch(() => undefined);
-    await desktop.stop();
-    await fake.stop();
-  }
-}
-
-await main().catch((error: unknown) => {
-  console.error(error);
-  process.exitCode = 1;
-});
+await runScreenshots((app, fake, desktop) => screens(app, fake, desktop.root));

@@ -6,13 +6,10 @@
 // 127.0.0.1:47810), Xvfb, WebKitWebDriver and ImageMagick's `convert`. Runs the app under
 // Xvfb with the e2e layer's fake Service API and saves each screen with WebDriver's
 // screenshot of the web view. Not part of the test run.
-import { execFileSync } from 'node:child_process';
-import { mkdirSync, renameSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { resolve } from 'node:path';
-import { Desktop, appOrigin, settle, startFakeService, waitFor, waitForText, type FakeServiceRun } from './harness';
+import { appOrigin, settle, waitFor, waitForText, type FakeServiceRun } from './harness';
 import type { Session } from './webdriver';
+import { byText, runScreenshots, shoot } from './screenshotKit';
 
-const outDir = resolve(import.meta.dirname, '../../docs/screenshots');
 const SIGNED_IN = { logged_in: 'true', account_id: 'acc-ada-7', username: 'Ada', email: 'ada@example.com' };
 const SHARED = [
   { id: 'share-1', title: 'Quarterly plan' },
@@ -22,23 +19,6 @@ const RECENTS = [
   { name: 'Notara', description: 'Opened Notara', icon: '/media/notara-logo.svg' },
   { name: 'Ilvo', description: 'Opened Ilvo', icon: '/media/ilvo-logo.svg' },
 ];
-
-const byText = (text: string, tag = 'button') => `//${tag}[normalize-space()="${text}"]`;
-
-async function shoot(app: Session, name: string): Promise<void> {
-  // Let transitions, fonts and pictures finish.
-  await app.executeAsync(`const done = arguments[0]; document.fonts.ready.then(() => setTimeout(done, 400));`);
-  const file = resolve(outDir, `${name}.png`);
-  const palette = `${file}.8.png`;
-  writeFileSync(file, await app.screenshot());
-  execFileSync('convert', [file, '-strip', file]);
-  // The pages' noise texture defeats PNG compression; 256 dithered colours (no banding in
-  // the gradients) halve those pictures. The smaller of the two is kept.
-  execFileSync('convert', [file, '-colors', '256', `PNG8:${palette}`]);
-  if (statSync(palette).size < statSync(file).size) renameSync(palette, file);
-  else rmSync(palette);
-  console.log(`saved ${name}.png`);
-}
 
 async function size(app: Session, width: number): Promise<void> {
   await app.setWindowRect({ width, height: 850 });
@@ -227,26 +207,9 @@ async function chatScreens(app: Session, fake: FakeServiceRun): Promise<void> {
   await size(app, 850);
 }
 
-async function main(): Promise<void> {
-  mkdirSync(outDir, { recursive: true });
-  const fake = await startFakeService();
-  const desktop = new Desktop();
-  let app: Session | undefined;
-  try {
-    await desktop.start();
-    app = await desktop.launch();
-    await signInScreens(app, fake);
-    await homeScreens(app, fake);
-    await settingsScreens(app, fake);
-    await chatScreens(app, fake);
-  } finally {
-    await app?.end().catch(() => undefined);
-    await desktop.stop();
-    await fake.stop();
-  }
-}
-
-await main().catch((error: unknown) => {
-  console.error(error);
-  process.exitCode = 1;
+await runScreenshots(async (app, fake) => {
+  await signInScreens(app, fake);
+  await homeScreens(app, fake);
+  await settingsScreens(app, fake);
+  await chatScreens(app, fake);
 });
