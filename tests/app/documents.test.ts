@@ -49,7 +49,16 @@ describe('Notara in the real app', () => {
     expect(created.json()).toEqual({ NoteName: 'Field notes', NoteContent: '', Source: 'Web' });
 
     // Put the caret at the end and type, as a user would.
-    await app.execute(`const a = document.querySelector('textarea'); a.focus(); a.setSelectionRange(a.value.length, a.value.length);`);
+    // The editor may still be swapping in when the request is seen, so wait for its text area.
+    await waitFor(
+      async () =>
+        (await app.execute<boolean | null>(
+          `const a = document.querySelector('textarea[aria-label="Document text"]'); if (!a) return false; a.focus(); a.setSelectionRange(a.value.length, a.value.length); return true;`,
+        )) === true
+          ? true
+          : undefined,
+      'the document text area',
+    );
     await app.type('textarea[aria-label="Document text"]', '\uE007Seen a heron today.');
     await app.click(byText('Save Changes'), 'xpath');
     await waitForText(app, 'Seen a heron today.');
