@@ -1,6 +1,7 @@
 // The asset server over real sockets: its own thread, the refusals of
 // malformed heads and the reclaiming of idle, closed and slow connections.
 #include "asset_server.h"
+#include "loopback_client.h"
 #include "test_store.h"
 #include "unique_fd.h"
 
@@ -20,17 +21,6 @@ namespace zandel {
 namespace {
 
 using namespace std::chrono_literals;
-
-UniqueFd connectTo(int port) {
-    UniqueFd fd(::socket(AF_INET, SOCK_STREAM, 0));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-        return {};
-    return fd;
-}
 
 // The first bytes the server answers, or "" when it closes first (10 s at most).
 std::string firstAnswer(int fd) {

@@ -1,4 +1,5 @@
 // The loopback listener over real sockets on 127.0.0.1.
+#include "loopback_client.h"
 #include "oauth_listener.h"
 #include "unique_fd.h"
 
@@ -40,17 +41,6 @@ int portOf(const UniqueFd& fd) {
 // A port that was free a moment ago.
 int freePort() {
     return portOf(listeningSocket(0));
-}
-
-UniqueFd connectTo(int port) {
-    UniqueFd fd(::socket(AF_INET, SOCK_STREAM, 0));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-        return {};
-    return fd;
 }
 
 // Reads until the server closes (or 10 s pass, so a broken listener fails
