@@ -24,11 +24,18 @@ export interface BenchPage {
   close(): Promise<void>;
 }
 
+export interface BuiltBenchPage {
+  /** The built page: index.html and its assets. */
+  outDir: string;
+  /** Removes the build. */
+  remove(): void;
+}
+
 /**
- * Builds `entrySource` (a module that sets `window.bench`) into a page, opens it in
- * Chromium at 850 × 850 and waits for `window.bench`.
+ * Builds `entrySource` (a module that sets `window.bench`) into a static page with the
+ * app's build settings, for any browser to open.
  */
-export async function openBenchPage(name: string, entrySource: string): Promise<BenchPage> {
+export async function buildBenchPage(name: string, entrySource: string): Promise<BuiltBenchPage> {
   // Under node_modules, so the entry resolves the app's packages.
   const cache = join(repo, 'node_modules', '.cache');
   mkdirSync(cache, { recursive: true });
@@ -50,6 +57,22 @@ export async function openBenchPage(name: string, entrySource: string): Promise<
     define: { __ZANDEL_SETTINGS__: JSON.stringify(resolveSettings(process.env)), 'process.env.NODE_ENV': '"production"' },
     build: { outDir, emptyOutDir: true, target: 'es2022', assetsInlineLimit: 0, chunkSizeWarningLimit: 10000 },
   });
+  return { outDir, remove: () => rmSync(work, { recursive: true, force: true }) };
+}
+
+/** The file of a built page that answers `path` (index.html for anything unknown) and its type. */
+export function benchPageFile(outDir: string, path: string): { body: Buffer; contentType: string } {
+  let file = join(outDir, path);
+  if (!existsSync(file) || statSync(file).isDirectory()) file = join(outDir, 'index.html');
+  return { body: readFileSync(file), contentType: CONTENT_TYPES[extname(file)] ?? 'application/octet-stream' };
+}
+
+/**
+ * Builds `entrySource` (a module that sets `window.bench`) into a page, opens it in
+ * Chromium at 850 × 850 and waits for `window.bench`.
+ */
+export async function openBenchPage(name: string, entrySource: string): Promise<BenchPage> {
+  const built = await buildBenchPage(name, entrySource);
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
@@ -60,9 +83,8 @@ export async function openBenchPage(name: string, entrySource: string): Promise<
   const origin = `http://${name}.bench`;
   await page.route(`${origin}/**`, async (route) => {
     const path = decodeURIComponent(new URL(route.request().url()).pathname);
-    let file = join(outDir, path);
-    if (!existsSync(file) || statSync(file).isDirectory()) file = join(outDir, 'index.html');
-    await route.fulfill({ status: 200, body: readFileSync(file), contentType: CONTENT_TYPES[extname(file)] ?? 'application/octet-stream' });
+    const { body, contentType } = benchPageFile(built.outDir, path);
+    await route.fulfill({ status: 200, body, contentType });
   });
   await page.goto(`${origin}/`);
   await page.waitForFunction(() => 'bench' in window);
@@ -72,7 +94,7 @@ export async function openBenchPage(name: string, entrySource: string): Promise<
     browser,
     async close() {
       await browser.close();
-      rmSync(work, { recursive: true, force: true });
+      built.remove();
     },
   };
 }

@@ -20,6 +20,7 @@ bench/run.sh build-test
 echo
 echo "== answer renderer (Chromium)"
 npx jiti bench/render-bench.ts
+echo; echo "== answer renderer (WebKitGTK)"; npx jiti bench/render-webkit-bench.ts
 echo
 echo "== chat streaming and large stored data (Chromium)"
 npx jiti bench/chat-bench.ts
