@@ -1,8 +1,10 @@
 import { render } from '@testing-library/react';
-import type { Components } from 'react-markdown';
+import ReactMarkdown, { type Components } from 'react-markdown';
+import rehypeKatex from 'rehype-katex';
+import remarkMath from 'remark-math';
 import { Markdown } from './Markdown';
 import { styledCode } from './codeRule';
-import type { MarkdownVariant } from './variants';
+import { KATEX_OPTIONS, type MarkdownVariant } from './variants';
 
 function renderMarkdown(text: string | undefined, variant: MarkdownVariant, components?: Components) {
   return render(<Markdown text={text} variant={variant} components={components} />).container.firstElementChild as HTMLElement;
@@ -76,6 +78,43 @@ describe('mathematics', () => {
     expect(marked).toHaveTextContent(faultyText);
     expect(marked?.style.color).toBe('rgb(204, 0, 0)');
     expect(rendered.querySelector('p')?.lastChild?.textContent).toBe(' then text.');
+  });
+
+  /** The DOM as a browser reads it: tags, namespaces, attributes and text, styles as parsed. */
+  function domOf(node: Node): string {
+    if (node.nodeType === Node.TEXT_NODE) return JSON.stringify((node as Text).data);
+    if (!(node instanceof Element)) return '';
+    const attributes = Array.from(node.attributes, ({ name, value }) =>
+      name === 'style' ? `style=${(node as HTMLElement).style.cssText}` : `${name}=${value}`,
+    ).sort();
+    return `<${node.namespaceURI} ${node.localName} ${attributes.join(' ')}>${Array.from(node.childNodes, domOf).join('')}</>`;
+  }
+
+  it.each([
+    ['inline and display formulas', 'Roots $x_{1,2} = \\frac{-b \\pm \\sqrt{b^2-4ac}}{2a}$ and\n$$\n\\sum_{k=1}^{n} k\n$$'],
+    ['a ```math fence', '```math\n\\begin{pmatrix} a & b \\\\ c & d \\end{pmatrix}\n```'],
+    ['characters that markup must escape', '$a < b \\;\\&\\; c > d$ and $\\text{<b>"x"</b> \\&amp;}$'],
+    ['faulty formulas', 'Bad $\\foo{x}+1$, $x^$ and $\\frac{1}{$ end.'],
+  ])('shows %s exactly as a render with rehype-katex does', (_case, text) => {
+    const ours = renderMarkdown(text, 'math');
+    const reference = render(
+      <div className="zandel-markdown">
+        <ReactMarkdown remarkPlugins={[remarkMath]} rehypePlugins={[[rehypeKatex, KATEX_OPTIONS]]}>
+          {text}
+        </ReactMarkdown>
+      </div>,
+    ).container.firstElementChild as HTMLElement;
+    expect(ours.querySelectorAll('.katex, .katex-error').length).toBeGreaterThan(0);
+    expect(domOf(ours)).toBe(domOf(reference));
+  });
+
+  it.each([
+    ['markup in a text command', '$\\text{<img src=x onerror=alert(1)>}$'],
+    ['a link command', '$\\href{javascript:alert(1)}{x}$ $\\url{https://example.com}$'],
+    ['an HTML command', '$\\htmlId{x}{y} \\htmlData{a=b}{c}$'],
+  ])('inserts no element or address of the author for %s', (_case, text) => {
+    const rendered = renderMarkdown(text, 'math');
+    expect(rendered.querySelector('img, a, script, [id], [onerror], [data-a]')).toBeNull();
   });
 
   it('gives the source fallback the error as its tooltip', () => {

@@ -1,22 +1,49 @@
 // Typesets math elements with KaTeX, like rehype-katex, but each formula only once: the
-// elements made for a formula's source are kept and handed out again, so a streamed
+// element made for a formula's source is kept and handed out again, so a streamed
 // answer, which renders its growing last block again and again, never typesets a formula
 // it has already typeset.
+//
+// A formula becomes one element that carries KaTeX's own markup as its inner HTML instead
+// of a tree of hundreds of elements: turning that markup into React elements and back
+// into DOM nodes cost far more than typesetting it. The markup is safe to insert as it
+// stands: KaTeX escapes the source and, without its `trust` option, emits no links,
+// addresses or attributes of the author's choosing.
 //
 // Elements with the class "math-inline" (inline), "math-display" (display) or
 // "language-math" (a ```math fence, replacing its <pre>, display) are typeset. Strict
 // first; on an error once more leniently, where KaTeX marks the faulty parts in the error
 // colour; if that fails too, the source in the error colour with the error as tooltip.
-import type { ElementContent, Element, Root, Parents } from 'hast';
+import type { ElementContent, Element, Properties, Root, Parents } from 'hast';
 import { fromHtmlIsomorphic } from 'hast-util-from-html-isomorphic';
 import { toText } from 'hast-util-to-text';
 import katex, { type KatexOptions } from 'katex';
 import { SKIP, visitParents } from 'unist-util-visit-parents';
 
-export type CachedKatexOptions = Omit<KatexOptions, 'displayMode' | 'throwOnError'>;
+export type CachedKatexOptions = Omit<KatexOptions, 'displayMode' | 'throwOnError' | 'trust'>;
 
 /** Formulas kept; the oldest is dropped beyond this. */
 const CACHE_LIMIT = 2_000;
+
+/**
+ * KaTeX's markup is one outer <span> (class "katex", "katex-display" or, for a formula it
+ * could not read, "katex-error" with a title and a colour). KaTeX escapes ">" in attribute
+ * values, so the first ">" closes the opening tag.
+ */
+const OUTER_SPAN = /^<span([^>]*)>([\s\S]*)<\/span>$/;
+
+/**
+ * One element for KaTeX's markup: the outer span as a real element, with the attributes
+ * KaTeX gave it, and everything inside as its inner HTML (the renderer hands the
+ * `dangerouslySetInnerHTML` property to React as it stands).
+ */
+function markupElement(html: string): ElementContent[] {
+  const outer = OUTER_SPAN.exec(html);
+  // Any other shape (none is known) takes the slow, exact way.
+  if (!outer) return fromHtmlIsomorphic(html, { fragment: true }).children as ElementContent[];
+  const shell = fromHtmlIsomorphic(`<span${outer[1]}></span>`, { fragment: true }).children[0] as Element;
+  const innerHtml = { __html: outer[2] } as unknown as Properties[string];
+  return [{ type: 'element', tagName: 'span', properties: { ...shell.properties, dangerouslySetInnerHTML: innerHtml }, children: [] }];
+}
 
 function typeset(value: string, displayMode: boolean, options: CachedKatexOptions): ElementContent[] {
   let html: string;
@@ -36,7 +63,7 @@ function typeset(value: string, displayMode: boolean, options: CachedKatexOption
       ];
     }
   }
-  return fromHtmlIsomorphic(html, { fragment: true }).children as ElementContent[];
+  return markupElement(html);
 }
 
 function classesOf(element: Element): unknown[] {
