@@ -109,6 +109,17 @@ export interface RenderBenchApi {
   typesetAll(text: string): Promise<{ count: number; time: number }>;
 }
 
+/** Warm full renders are repeated; the run with the median total counts. */
+const FULL_RUNS = 5;
+
+type FullRender = Awaited<ReturnType<RenderBenchApi['full']>>;
+
+async function medianFull(run: () => Promise<FullRender>): Promise<FullRender> {
+  const runs: FullRender[] = [];
+  for (let i = 0; i < FULL_RUNS; i++) runs.push(await run());
+  return runs.sort((a, b) => a.total - b.total)[Math.floor(FULL_RUNS / 2)];
+}
+
 /** Runs every measurement on an opened bench page and prints the figures for `engine`. */
 export async function runRenderBench(engine: string, bench: RenderBenchApi): Promise<void> {
   const answer = buildAnswer();
@@ -118,11 +129,11 @@ export async function runRenderBench(engine: string, bench: RenderBenchApi): Pro
 
   const cold = await bench.full('ours', answer); // no formula typeset yet in this page
   const typeset = await bench.typesetAll(answer);
-  const warm = await bench.full('ours', answer);
-  const naiveFull = await bench.full('naive', answer);
-  const streamdownFull = await bench.full('streamdown', answer);
+  const warm = await medianFull(() => bench.full('ours', answer));
+  const naiveFull = await medianFull(() => bench.full('naive', answer));
+  const streamdownFull = await medianFull(() => bench.full('streamdown', answer));
   console.log(`answer: ${answer.length} characters, ${typeset.count} formulas, ${CHUNK_COUNT} chunks (${engine})`);
-  console.log(`full render, ours: cold ${ms(cold.total)} (React ${ms(cold.react)}, layout ${ms(cold.layout)}), warm ${ms(warm.total)} (React ${ms(warm.react)}, layout ${ms(warm.layout)})`);
+  console.log(`full render, ours: cold ${ms(cold.total)} (React ${ms(cold.react)}, layout ${ms(cold.layout)}), warm ${ms(warm.total)} (React ${ms(warm.react)}, layout ${ms(warm.layout)}; median of ${FULL_RUNS})`);
   console.log(`  typesetting all formulas alone (KaTeX, no cache): ${ms(typeset.time)}`);
   console.log(`  beside: naive ${ms(naiveFull.total)} (ours cold ${ratio(cold.total, naiveFull.total)}), streamdown ${ms(streamdownFull.total)} (ours cold ${ratio(cold.total, streamdownFull.total)}); goal ${FULL_RENDER_GOAL_MS} ms: ${cold.total < FULL_RENDER_GOAL_MS ? 'met' : 'NOT met'} (cold)`);
 
