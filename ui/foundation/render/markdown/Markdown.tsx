@@ -1,7 +1,9 @@
 import { Fragment, memo, useMemo, useState } from 'react';
 import ReactMarkdown, { type Components } from 'react-markdown';
+import type { Root } from 'mdast';
 import 'katex/dist/katex.min.css';
 import './markdown.css';
+import { parsedTree } from './parsedTree';
 import { BlockSplitter } from './splitBlocks';
 import { VARIANT_PLUGINS, type MarkdownVariant } from './variants';
 
@@ -20,6 +22,8 @@ export interface MarkdownProps {
 
 interface BlockProps {
   source: string;
+  /** The source's syntax tree when the splitter made it; the source is parsed otherwise. */
+  tree?: Root;
   variant: MarkdownVariant;
   components?: Components;
 }
@@ -29,14 +33,22 @@ interface BlockProps {
  * default address check empties every link or image address whose scheme is not http,
  * https, irc, ircs, mailto or xmpp.
  */
-const MarkdownBlock = memo(function MarkdownBlock({ source, variant, components }: BlockProps) {
-  const { remarkPlugins, rehypePlugins } = VARIANT_PLUGINS[variant];
-  return (
-    <ReactMarkdown remarkPlugins={remarkPlugins} rehypePlugins={rehypePlugins} components={components}>
-      {source}
-    </ReactMarkdown>
-  );
-});
+const MarkdownBlock = memo(
+  function MarkdownBlock({ source, tree, variant, components }: BlockProps) {
+    const { remarkPlugins, rehypePlugins } = VARIANT_PLUGINS[variant];
+    return (
+      <ReactMarkdown
+        remarkPlugins={tree ? [...(remarkPlugins ?? []), [parsedTree, tree]] : remarkPlugins}
+        rehypePlugins={rehypePlugins}
+        components={components}
+      >
+        {source}
+      </ReactMarkdown>
+    );
+  },
+  // The tree follows from the source: a piece whose source is unchanged shows the same.
+  (before, after) => before.source === after.source && before.variant === after.variant && before.components === after.components,
+);
 
 /**
  * Renders an answer or a document. The text is cut into top-level pieces that render
@@ -45,15 +57,15 @@ const MarkdownBlock = memo(function MarkdownBlock({ source, variant, components 
  */
 export function Markdown({ text, variant, components, className }: MarkdownProps) {
   const [splitters] = useState(() => ({ plain: new BlockSplitter('plain'), math: new BlockSplitter('math') }));
-  const blocks = useMemo(() => splitters[variant].split(text ?? ''), [splitters, text, variant]);
+  const blocks = useMemo(() => splitters[variant].splitParsed(text ?? ''), [splitters, text, variant]);
   return (
     <div className={['zandel-markdown', className].filter(Boolean).join(' ')}>
-      {blocks.map((source, index) => (
+      {blocks.map(({ source, tree }, index) => (
         // Pieces only grow at the end, so a piece keeps its position as its key.
         <Fragment key={index}>
           {/* The same line break a whole render puts between top-level elements. */}
           {index > 0 && '\n'}
-          <MarkdownBlock source={source} variant={variant} components={components} />
+          <MarkdownBlock source={source} tree={tree} variant={variant} components={components} />
         </Fragment>
       ))}
     </div>

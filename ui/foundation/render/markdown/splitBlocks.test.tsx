@@ -1,5 +1,7 @@
 import { render } from '@testing-library/react';
 import ReactMarkdown from 'react-markdown';
+import remarkParse from 'remark-parse';
+import { unified } from 'unified';
 import { Markdown } from './Markdown';
 import { BlockSplitter, splitBlocks } from './splitBlocks';
 import { VARIANT_PLUGINS, type MarkdownVariant } from './variants';
@@ -69,6 +71,24 @@ describe('piecewise rendering', () => {
         expect(splitter.split(shown), `chunks of ${chunkSize}, after ${JSON.stringify(shown)}`).toEqual(splitBlocks(shown, variant));
       }
     }
+  });
+
+  /** A syntax tree as JSON without its source positions. */
+  const withoutPositions = (tree: unknown) => JSON.stringify(tree, (key, value: unknown) => (key === 'position' ? undefined : value));
+
+  it.each(tricky)('gives each piece of %s the tree the piece alone parses to', (_case, variant, text) => {
+    const parser = unified().use(remarkParse).use(VARIANT_PLUGINS[variant].remarkPlugins ?? []);
+    const splitter = new BlockSplitter(variant);
+    let compared = 0;
+    for (let end = 3; end < text.length + 3; end += 3) {
+      const shown = text.slice(0, end);
+      for (const { source, tree } of splitter.splitParsed(shown)) {
+        if (!tree) continue;
+        expect(withoutPositions(tree), `${JSON.stringify(source)} in ${JSON.stringify(shown)}`).toBe(withoutPositions(parser.parse(source)));
+        compared++;
+      }
+    }
+    expect(compared).toBeGreaterThan(0);
   });
 
   it('starts over when the text changes before its growing end', () => {

@@ -7,6 +7,7 @@
 // them) and never trail an open block (where a fence would take them in). Link reference and footnote definitions are the one thing
 // that reaches from one block into another, so a text that holds one anywhere (inside a
 // list item or a quote too) is kept whole.
+import type { Root } from 'mdast';
 import type { Node, Parent } from 'unist';
 import remarkParse from 'remark-parse';
 import { unified, type Processor } from 'unified';
@@ -38,8 +39,8 @@ function holdsDefinition(node: Node): boolean {
 }
 
 /** The top-level blocks of a text, or null when it must stay whole. */
-function topBlocks(source: string, variant: MarkdownVariant): Node[] | null {
-  const tree = parserFor(variant).parse(source) as Parent;
+function topBlocks(source: string, variant: MarkdownVariant): Root['children'] | null {
+  const tree = parserFor(variant).parse(source) as Root;
   return holdsDefinition(tree) ? null : tree.children;
 }
 
@@ -56,6 +57,15 @@ function piecesAt(source: string, blocks: Node[]): string[] | null {
   }
   pieces.push(source.slice(from));
   return pieces;
+}
+
+/**
+ * A piece of a text, with the syntax tree the parser made of it when the split parsed it
+ * (the renderer then need not parse it again).
+ */
+export interface Piece {
+  source: string;
+  tree?: Root;
 }
 
 export function splitBlocks(source: string, variant: MarkdownVariant): string[] {
@@ -85,20 +95,35 @@ export class BlockSplitter {
   constructor(private readonly variant: MarkdownVariant) {}
 
   split(text: string): string[] {
+    return this.splitParsed(text).map((piece) => piece.source);
+  }
+
+  /**
+   * The pieces `split` gives; those parsed in this call come with their tree, which is the
+   * tree the piece alone parses to (a block's tree does not depend on the blocks around it
+   * in a text without definitions), save for the source positions.
+   */
+  splitParsed(text: string): Piece[] {
     if (!text.startsWith(this.finishedText)) {
       this.finished = [];
       this.finishedText = '';
       this.whole = false;
     }
-    if (this.whole) return splitBlocks(text, this.variant);
+    const whole = () => splitBlocks(text, this.variant).map((source) => ({ source }));
+    if (this.whole) return whole();
 
     const tail = text.slice(this.finishedText.length);
     const blocks = topBlocks(tail, this.variant);
-    const pieces = blocks && piecesAt(tail, blocks);
-    if (!blocks || !pieces) {
+    const sources = blocks && piecesAt(tail, blocks);
+    if (!blocks || !sources) {
       this.whole = true;
-      return splitBlocks(text, this.variant);
+      return whole();
     }
+    // A text of blank lines has no block: its one piece parses to an empty tree.
+    const pieces: Piece[] = sources.map((source, index) => ({
+      source,
+      tree: { type: 'root', children: blocks.length === 0 ? [] : [blocks[index]] },
+    }));
     // Pieces followed by a block whose first line is complete are finished.
     let done = 0;
     while (done < blocks.length - 1) {
@@ -106,11 +131,12 @@ export class BlockSplitter {
       if (nextStart === undefined || tail.indexOf('\n', nextStart) === -1) break;
       done++;
     }
+    const finishedBefore = this.finished.map((source) => ({ source }));
     if (done > 0) {
-      const newlyFinished = pieces.slice(0, done);
+      const newlyFinished = sources.slice(0, done);
       this.finished = [...this.finished, ...newlyFinished];
       this.finishedText = text.slice(0, this.finishedText.length + newlyFinished.join('').length);
     }
-    return [...this.finished, ...pieces.slice(done)];
+    return [...finishedBefore, ...pieces];
   }
 }
