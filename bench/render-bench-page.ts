@@ -135,7 +135,7 @@ export async function runRenderBench(engine: string, bench: RenderBenchApi): Pro
   console.log(`answer: ${answer.length} characters, ${typeset.count} formulas, ${CHUNK_COUNT} chunks (${engine})`);
   console.log(`full render, ours: cold ${ms(cold.total)} (React ${ms(cold.react)}, layout ${ms(cold.layout)}), warm ${ms(warm.total)} (React ${ms(warm.react)}, layout ${ms(warm.layout)}; median of ${FULL_RUNS})`);
   console.log(`  typesetting all formulas alone (KaTeX, no cache): ${ms(typeset.time)}`);
-  console.log(`  beside: naive ${ms(naiveFull.total)} (ours cold ${ratio(cold.total, naiveFull.total)}), streamdown ${ms(streamdownFull.total)} (ours cold ${ratio(cold.total, streamdownFull.total)}); goal ${FULL_RENDER_GOAL_MS} ms: ${cold.total < FULL_RENDER_GOAL_MS ? 'met' : 'NOT met'} (cold)`);
+  console.log(`  beside: naive ${ms(naiveFull.total)} (ours cold ${ratio(cold.total, naiveFull.total)}), streamdown ${ms(streamdownFull.total)} (ours cold ${ratio(cold.total, streamdownFull.total)}); goal ${FULL_RENDER_GOAL_MS} ms: cold ${cold.total < FULL_RENDER_GOAL_MS ? 'met' : 'NOT met'}, warm ${warm.total < FULL_RENDER_GOAL_MS ? 'met' : 'NOT met'}`);
 
   const results = {} as Record<Kind, Summary & { formulas: number }>;
   await bench.stream('ours', chunks); // warm-up
