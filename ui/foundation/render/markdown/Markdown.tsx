@@ -1,9 +1,8 @@
 import { Fragment, memo, useMemo, useState } from 'react';
 import ReactMarkdown, { type Components } from 'react-markdown';
-import type { Root } from 'mdast';
 import 'katex/dist/katex.min.css';
 import './markdown.css';
-import { parsedTree } from './parsedTree';
+import { parsedTree, TreeOnce } from './parsedTree';
 import { BlockSplitter } from './splitBlocks';
 import { VARIANT_PLUGINS, type MarkdownVariant } from './variants';
 
@@ -23,7 +22,7 @@ export interface MarkdownProps {
 interface BlockProps {
   source: string;
   /** The source's syntax tree when the splitter made it; the source is parsed otherwise. */
-  tree?: Root;
+  tree: TreeOnce;
   variant: MarkdownVariant;
   components?: Components;
 }
@@ -34,8 +33,9 @@ interface BlockProps {
  * https, irc, ircs, mailto or xmpp.
  */
 const MarkdownBlock = memo(
-  function MarkdownBlock({ source, tree, variant, components }: BlockProps) {
+  function MarkdownBlock({ source, tree: parsed, variant, components }: BlockProps) {
     const { remarkPlugins, rehypePlugins } = VARIANT_PLUGINS[variant];
+    const tree = parsed.take();
     return (
       <ReactMarkdown
         remarkPlugins={tree ? [...(remarkPlugins ?? []), [parsedTree, tree]] : remarkPlugins}
@@ -57,7 +57,10 @@ const MarkdownBlock = memo(
  */
 export function Markdown({ text, variant, components, className }: MarkdownProps) {
   const [splitters] = useState(() => ({ plain: new BlockSplitter('plain'), math: new BlockSplitter('math') }));
-  const blocks = useMemo(() => splitters[variant].splitParsed(text ?? ''), [splitters, text, variant]);
+  const blocks = useMemo(
+    () => splitters[variant].splitParsed(text ?? '').map(({ source, tree }) => ({ source, tree: new TreeOnce(tree) })),
+    [splitters, text, variant],
+  );
   return (
     <div className={['zandel-markdown', className].filter(Boolean).join(' ')}>
       {blocks.map(({ source, tree }, index) => (
