@@ -13,6 +13,8 @@ import { benchPageFile, buildBenchPage } from './stream-bench-kit';
 const MINI_BROWSER = process.env.ZANDEL_MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 /** Long enough for the slowest single bench call (a naive re-render of 50 texts). */
 const SCRIPT_TIMEOUT_MS = 600_000;
+/** Start-up waits, generous: on a busy machine the browser and page take a while. */
+const START_TIMEOUT_MS = 60_000;
 
 export interface WebKitBenchPage {
   session: Session;
@@ -82,7 +84,7 @@ export async function openWebKitBenchPage(name: string, entrySource: string): Pr
       },
     });
     const driver = new WebDriver(`http://127.0.0.1:${driverPort}`);
-    await waitFor(async () => ((await driver.ready()) ? true : undefined), 'WebKitWebDriver');
+    await waitFor(async () => ((await driver.ready()) ? true : undefined), 'WebKitWebDriver', START_TIMEOUT_MS);
     session = await driver.newSession({
       'webkitgtk:browserOptions': { binary: MINI_BROWSER, args: ['--automation'] },
       timeouts: { script: SCRIPT_TIMEOUT_MS },
@@ -90,7 +92,7 @@ export async function openWebKitBenchPage(name: string, entrySource: string): Pr
     await session.setWindowRect({ width: 850, height: 850 });
     await session.navigate(`http://127.0.0.1:${pagePort}/`);
     const opened = session;
-    await waitFor(async () => ((await opened.execute<boolean>('return "bench" in window')) ? true : undefined), 'the bench page');
+    await waitFor(async () => ((await opened.execute<boolean>('return "bench" in window')) ? true : undefined), 'the bench page', START_TIMEOUT_MS);
     await opened.executeAsync('const done = arguments[arguments.length - 1]; document.fonts.ready.then(() => done(true));');
   } catch (error) {
     await close();
