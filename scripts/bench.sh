@@ -26,6 +26,7 @@ echo "== chat streaming and large stored data (Chromium)"
 npx jiti bench/chat-bench.ts
 echo; echo "== chat streaming in the real app (WebKitGTK)"
 flock /tmp/zandel-pages.lock npx jiti bench/chat-stream-webkit-bench.ts || echo "(needs an automation build whose pages use the fake service at http://127.0.0.1:47810; ZANDEL_APP_BINARY picks it)"
+echo; echo "== memory of the real app per process, login page and signed in (WebKitGTK)"; flock /tmp/zandel-pages.lock npx jiti bench/memory-webkit-bench.ts || echo "(needs an automation build whose pages use the fake service at http://127.0.0.1:47810; ZANDEL_APP_BINARY picks it)"
 echo; echo "== documents"; flock /tmp/zandel-pages.lock sh -c 'ZANDEL_SERVICE_BASE_URL=http://127.0.0.1:47810 npm run build >/dev/null && npx jiti bench/documents-bench.ts'
 echo; echo "== writing tools"; flock /tmp/zandel-pages.lock sh -c 'ZANDEL_SERVICE_BASE_URL=http://127.0.0.1:47810 npm run build >/dev/null && npx jiti bench/writing-bench.ts'
 echo; echo "== local service: chat relay"; cmake --build build-test --target zandel_service_relay_bench -j2 >/dev/null && build-test/bench/zandel_service_relay_bench
