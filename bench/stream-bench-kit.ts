@@ -46,18 +46,24 @@ export async function buildBenchPage(name: string, entrySource: string): Promise
     '<!doctype html><html><head><meta charset="utf-8"></head><body><div id="root"></div><script type="module" src="./entry.tsx"></script></body></html>',
   );
   const outDir = join(work, 'dist');
-  await build({
-    configFile: false,
-    root: work,
-    publicDir: false,
-    base: '/',
-    logLevel: 'error',
-    mode: 'production',
-    plugins: [react(), tailwindcss()],
-    define: { __ZANDEL_SETTINGS__: JSON.stringify(resolveSettings(process.env)), 'process.env.NODE_ENV': '"production"' },
-    build: { outDir, emptyOutDir: true, target: 'es2022', assetsInlineLimit: 0, chunkSizeWarningLimit: 10000 },
-  });
-  return { outDir, remove: () => rmSync(work, { recursive: true, force: true }) };
+  const remove = () => rmSync(work, { recursive: true, force: true });
+  try {
+    await build({
+      configFile: false,
+      root: work,
+      publicDir: false,
+      base: '/',
+      logLevel: 'error',
+      mode: 'production',
+      plugins: [react(), tailwindcss()],
+      define: { __ZANDEL_SETTINGS__: JSON.stringify(resolveSettings(process.env)), 'process.env.NODE_ENV': '"production"' },
+      build: { outDir, emptyOutDir: true, target: 'es2022', assetsInlineLimit: 0, chunkSizeWarningLimit: 10000 },
+    });
+  } catch (error) {
+    remove();
+    throw error;
+  }
+  return { outDir, remove };
 }
 
 /** The file of a built page that answers `path` (index.html for anything unknown) and its type. */
