@@ -13,7 +13,8 @@ export interface MarkdownProps {
   /**
    * The calling view's element rules; elements without a rule keep the base style.
    * Pass the same object on every render (a module constant), so unchanged pieces of a
-   * streamed answer are not rendered again.
+   * streamed answer are not rendered again. A `span` rule also gets each formula's outer
+   * span, whose KaTeX markup comes as `dangerouslySetInnerHTML`: pass that prop on.
    */
   components?: Components;
   className?: string;
