@@ -1,7 +1,7 @@
 // Chat answers of 100 KB, 1 MiB and 5 MiB streamed into the real app (WebKitGTK under
 // Xvfb, driven over WebDriver) from the fake Service API: the time from Enter to the
-// whole answer on screen, and the longest gap between two animation frames meanwhile
-// (the longest the page was blocked), beside the floor of the same body only read by the
+// whole answer on screen, the longest the page's main thread was blocked meanwhile and
+// the gaps between animation frames, beside the floor of the same body only read by the
 // page (fetch and read, nothing drawn).
 //
 //   ZANDEL_APP_BINARY=build-perf/shell/zandel npx jiti bench/chat-stream-webkit-bench.ts
@@ -26,10 +26,29 @@ function body(bytes: number): { chunks: string[]; length: number } {
   return { chunks, length: Math.ceil(bytes / line.length) * ' streaming'.length };
 }
 
+// Two probes: a 4 ms timer whose longest wait beyond its 4 ms is the longest the page's
+// main thread was blocked (input waits as long), and the gaps between animation frames
+// (WebKitGTK under Xvfb paints on other threads, so its frames can be slower than the
+// page's own work).
 const PROBE = `
-  window.__gaps = { last: performance.now(), longest: 0, run: true };
-  const tick = (now) => { const g = window.__gaps; g.longest = Math.max(g.longest, now - g.last); g.last = now; if (g.run) requestAnimationFrame(tick); };
-  requestAnimationFrame(tick);`;
+  window.__probe = { run: true, frames: [], lastFrame: performance.now(), lastTick: performance.now(), longestBlock: 0 };
+  const frame = (now) => { const p = window.__probe; p.frames.push(now - p.lastFrame); p.lastFrame = now; if (p.run) requestAnimationFrame(frame); };
+  requestAnimationFrame(frame);
+  const tick = () => { const p = window.__probe; const now = performance.now(); p.longestBlock = Math.max(p.longestBlock, now - p.lastTick - 4); p.lastTick = now; if (p.run) setTimeout(tick, 4); };
+  setTimeout(tick, 4);
+  // Characters of the newest answer, read block by block (one textContent of a whole
+  // 5 MiB answer would itself block the page).
+  window.__answerLength = () => {
+    const bubble = [...document.querySelectorAll('[data-testid="answer-bubble"]')].pop();
+    let length = 0;
+    for (const node of bubble?.childNodes ?? []) length += node.textContent.length;
+    return length;
+  };`;
+
+const READ_PROBE = `
+  const p = window.__probe; p.run = false;
+  const frames = [...p.frames].sort((a, b) => a - b);
+  return { longestBlock: p.longestBlock, frameMedian: frames[frames.length >> 1], longestFrame: frames[frames.length - 1] };`;
 
 async function main() {
   const fake = await startFakeService();
@@ -44,7 +63,9 @@ async function main() {
     await app.click('button[aria-label="Ilvo"]');
     await waitFor(async () => ((await app.execute<boolean>(`return document.querySelector('nav[aria-label="Threads"]')?.textContent.includes('Sample thread')`)) === true ? true : undefined), 'the thread list');
     console.log(`streamed answer in the real app (WebKitGTK), chunks of ${CHUNK_BYTES / 1024} KiB`);
-    for (const size of SIZES) {
+    // BENCH_SIZES="1 MiB" runs only the sizes named.
+    const only = process.env.BENCH_SIZES?.split(',').map((name) => name.trim());
+    for (const size of SIZES.filter((s) => !only || only.includes(s.name))) {
       const { chunks, length } = body(size.bytes);
       fake.service.handle('POST', '/api/send_aichat', () => ({ headers: { 'Content-Type': 'text/event-stream; charset=utf-8' }, chunks, delayMs: 1 }));
       // Floor: the page reads the same body and draws nothing.
@@ -67,14 +88,14 @@ async function main() {
       const start = Date.now();
       await app.type(WIDE_INPUT, 'Tell me' + ENTER);
       await waitFor(
-        async () => ((await app.execute<boolean>(`return ([...document.querySelectorAll('[data-testid="answer-bubble"]')].pop()?.textContent.length ?? 0) >= arguments[0]`, length)) === true ? true : undefined),
+        async () => ((await app.execute<boolean>(`return window.__answerLength() >= arguments[0]`, length)) === true ? true : undefined),
         'the whole answer',
         600_000,
       );
       const total = Date.now() - start;
-      const longest = await app.execute<number>(`window.__gaps.run = false; return window.__gaps.longest`);
-      const shown = await app.execute<number>(`return [...document.querySelectorAll('[data-testid="answer-bubble"]')].pop().textContent.length`);
-      console.log(`  ${size.name}: whole answer on screen after ${total} ms (floor, body only read: ${floor.toFixed(0)} ms, ${(total / floor).toFixed(2)}×); longest frame gap ${longest.toFixed(0)} ms; ${shown} of ${length} characters shown`);
+      const probe = await app.execute<{ longestBlock: number; frameMedian: number; longestFrame: number }>(READ_PROBE);
+      const shown = await app.execute<number>(`return window.__answerLength()`);
+      console.log(`  ${size.name}: whole answer on screen after ${total} ms (floor, body only read: ${floor.toFixed(0)} ms, ${(total / floor).toFixed(2)}×); longest main-thread block ${probe.longestBlock.toFixed(0)} ms; frames ${probe.frameMedian.toFixed(0)} ms median, longest ${probe.longestFrame.toFixed(0)} ms; ${shown} of ${length} characters shown`);
     }
     await app.end();
   } finally {

@@ -18,7 +18,9 @@ interface ConversationBodyProps {
 export function ConversationBody({ messages, layout, endRef }: ConversationBodyProps) {
   const spacing = SPACING[layout];
   return (
-    <div className={`min-h-0 flex-1 overflow-y-auto ${spacing.area}`}>
+    // The scroll bar's room is kept while there is nothing to scroll as well: the bubbles'
+    // width, and so their line breaks, stay the same when it appears.
+    <div className={`min-h-0 flex-1 overflow-y-auto [scrollbar-gutter:stable] ${spacing.area}`}>
       <div className={`flex flex-col ${spacing.list}`}>
         {messages.map((message) => (
           <MessageBubble key={message.MessageID} message={message} layout={layout} />

@@ -2,11 +2,9 @@
 // very long stored one is drawn as finished blocks of whole lines, never laid out again,
 // plus a short live tail: a chunk then costs the same however long the answer already is.
 // Short texts stay one plain text node.
-import { memo, useEffect, useRef, useState } from 'react';
+import { memo, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { lastLineStart } from './lastLineStart';
-
-/** Characters shown more per frame while a long text is being drawn. */
-export const REVEAL_STEP = 32_768;
+import { FIRST_REVEAL_STEP, MIN_REVEAL_STEP, nextRevealStep } from './revealStep';
 /** The live tail is measured and cut once it holds this many characters. */
 const CUT_FROM = 1_024;
 /** Finished blocks per group; a full group is never rendered again. */
@@ -29,15 +27,30 @@ interface Layout {
   width: number;
 }
 
-const START: Layout = { groups: [], length: 0, shown: REVEAL_STEP, width: 0 };
+const START: Layout = { groups: [], length: 0, shown: FIRST_REVEAL_STEP, width: 0 };
 
 /** Laid out only near the screen; the line breaks inside were measured, so the look is the same. */
 const Finished = memo(function Finished({ text, height }: FinishedLines) {
   return <div style={{ contentVisibility: 'auto', containIntrinsicSize: `auto ${height}px` }}>{text}</div>;
 });
 
+/**
+ * A group of finished blocks in a box of its own. Once full it never changes again and is
+ * skipped as a whole while off screen, so the browser checks one box per full group each
+ * frame instead of every block. Its height is set from its blocks' measured heights:
+ * WebKitGTK gave such a box no height at all at times when left to its intrinsic size.
+ * (The group still filling lays out normally.)
+ */
 const Group = memo(function Group({ lines }: { lines: FinishedLines[] }) {
-  return lines.map((piece, index) => <Finished key={index} text={piece.text} height={piece.height} />);
+  const height = lines.reduce((sum, piece) => sum + piece.height, 0);
+  const skippable = lines.length >= GROUP_SIZE;
+  return (
+    <div style={skippable ? { contentVisibility: 'auto', height: `${height}px` } : undefined}>
+      {lines.map((piece, index) => (
+        <Finished key={index} text={piece.text} height={piece.height} />
+      ))}
+    </div>
+  );
 });
 
 function lastPiece(layout: Layout): string {
@@ -97,6 +110,9 @@ export interface GrowingTextProps {
 export function GrowingText({ text, className, testId }: GrowingTextProps) {
   const containerRef = useRef<HTMLDivElement | null>(null);
   const [layout, setLayout] = useState<Layout>(START);
+  // Characters shown more per frame while drawing in steps, and where the last drawing ended.
+  const step = useRef(FIRST_REVEAL_STEP);
+  const drawnEnd = useRef(0);
   const current = continues(text, layout) ? layout : START;
   const end = Math.min(text.length, current.shown);
   const tail = text.slice(current.length, end);
@@ -114,12 +130,26 @@ export function GrowingText({ text, className, testId }: GrowingTextProps) {
       const base = current.length > 0 && width !== current.width ? START : current;
       const piece = base === current && fontsReady && tail.length >= CUT_FROM ? cutTail(container) : null;
       let next = piece ? withFinished(base, piece, width) : base;
-      // A text longer than what is drawn gets one more step each frame.
-      if (behind) next = { ...next, shown: (base === current ? current.shown : 0) + REVEAL_STEP };
+      // One step more than is drawn now: a text longer than that gets one step each frame,
+      // and a large chunk arriving later waits for its frames too.
+      const shown = (base === current ? end : 0) + step.current;
+      if (shown !== next.shown) next = { ...next, shown };
       if (next !== layout) setLayout(next);
     });
     return () => cancelAnimationFrame(frame);
-  }, [tail, behind, current, layout]);
+  }, [tail, behind, current, layout, end]);
+
+  // Lays the new characters out now, timed, to size the next step (the scroll to the newest
+  // message would lay them out in this same task anyway).
+  useLayoutEffect(() => {
+    const added = end - drawnEnd.current;
+    drawnEnd.current = end;
+    const container = containerRef.current;
+    if (!container || added < MIN_REVEAL_STEP) return;
+    const started = performance.now();
+    container.getBoundingClientRect();
+    step.current = nextRevealStep(step.current, added, performance.now() - started);
+  }, [end]);
 
   // The finished lines were measured at this width: when it changes they start over.
   const cut = current.length > 0;
