@@ -91,6 +91,20 @@ window.bench = {
     const end = performance.now();
     return { total: end - start, react: committed - start, layout: end - committed };
   },
+  // The floor: the DOM ours makes for the text, inserted as one HTML string, styled and laid out.
+  floor(text) {
+    fresh();
+    flushSync(() => root.render(views.ours(text)));
+    const html = box.innerHTML;
+    fresh();
+    layout();
+    const start = performance.now();
+    box.innerHTML = html;
+    layout();
+    const total = performance.now() - start;
+    box.innerHTML = '';
+    return { total };
+  },
   typesetAll(text) {
     const formulas = [...text.matchAll(/\\$\\$\\n([\\s\\S]*?)\\n\\$\\$|\\$([^$\\n]+)\\$/g)].map((m) => [m[1] ?? m[2], m[1] !== undefined]);
     const start = performance.now();
@@ -107,6 +121,7 @@ export interface RenderBenchApi {
   stream(kind: Kind, chunks: string[]): Promise<{ times: number[]; formulas: number }>;
   full(kind: Kind, text: string): Promise<{ total: number; react: number; layout: number }>;
   typesetAll(text: string): Promise<{ count: number; time: number }>;
+  floor(text: string): Promise<{ total: number }>;
 }
 
 /** Warm full renders are repeated; the run with the median total counts. */
@@ -130,11 +145,15 @@ export async function runRenderBench(engine: string, bench: RenderBenchApi): Pro
   const cold = await bench.full('ours', answer); // no formula typeset yet in this page
   const typeset = await bench.typesetAll(answer);
   const warm = await medianFull(() => bench.full('ours', answer));
+  const floors: number[] = [];
+  for (let i = 0; i < FULL_RUNS; i++) floors.push((await bench.floor(answer)).total);
+  const floor = summary(floors).median;
   const naiveFull = await medianFull(() => bench.full('naive', answer));
   const streamdownFull = await medianFull(() => bench.full('streamdown', answer));
   console.log(`answer: ${answer.length} characters, ${typeset.count} formulas, ${CHUNK_COUNT} chunks (${engine})`);
   console.log(`full render, ours: cold ${ms(cold.total)} (React ${ms(cold.react)}, layout ${ms(cold.layout)}), warm ${ms(warm.total)} (React ${ms(warm.react)}, layout ${ms(warm.layout)}; median of ${FULL_RUNS})`);
   console.log(`  typesetting all formulas alone (KaTeX, no cache): ${ms(typeset.time)}`);
+  console.log(`  floor, the same DOM inserted as one HTML string with style and layout: ${ms(floor)} (ours warm ${ratio(warm.total, floor)})`);
   console.log(`  beside: naive ${ms(naiveFull.total)} (ours cold ${ratio(cold.total, naiveFull.total)}), streamdown ${ms(streamdownFull.total)} (ours cold ${ratio(cold.total, streamdownFull.total)}); goal ${FULL_RENDER_GOAL_MS} ms: cold ${cold.total < FULL_RENDER_GOAL_MS ? 'met' : 'NOT met'}, warm ${warm.total < FULL_RENDER_GOAL_MS ? 'met' : 'NOT met'}`);
 
   const results = {} as Record<Kind, Summary & { formulas: number }>;

@@ -22,6 +22,7 @@ async function main() {
       stream: call('stream'),
       full: call('full'),
       typesetAll: call('typesetAll'),
+      floor: call('floor'),
     } as RenderBenchApi);
   } finally {
     await bench.close();

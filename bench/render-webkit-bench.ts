@@ -15,6 +15,7 @@ async function main() {
       stream: call('stream'),
       full: call('full'),
       typesetAll: call('typesetAll'),
+      floor: call('floor'),
     } as RenderBenchApi);
   } finally {
     await page.close();
