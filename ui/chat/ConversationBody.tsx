@@ -1,13 +1,18 @@
 // The scrolling list of a conversation's messages with the end marker the view scrolls
-// to, shared by both layouts.
-import type { RefObject } from 'react';
+// to, shared by both layouts. A long conversation draws only its newest messages until
+// the reader scrolls up (see newestWindow.ts).
+import { useEffect, useLayoutEffect, useRef, useState, type RefObject } from 'react';
 import type { MessageRecord } from './chatTypes';
 import { MessageBubble, type ChatLayout } from './MessageBubble';
+import { hiddenAfterPage, hiddenAtOpen } from './newestWindow';
 
 const SPACING: Record<ChatLayout, { area: string; list: string; endTestId: string }> = {
   wide: { area: 'px-6 py-6', list: 'gap-4', endTestId: 'pane-end' },
   narrow: { area: 'px-4 py-4', list: 'gap-3', endTestId: 'mobile-end' },
 };
+
+/** Scrolled up this close to the top, the next page of earlier messages is drawn. */
+const EARLIER_FROM_PX = 300;
 
 interface ConversationBodyProps {
   messages: MessageRecord[];
@@ -15,14 +20,67 @@ interface ConversationBodyProps {
   endRef: RefObject<HTMLDivElement | null>;
 }
 
+interface Shown {
+  /** The first message of the conversation the window was made for. */
+  firstID: string | undefined;
+  hidden: number;
+}
+
 export function ConversationBody({ messages, layout, endRef }: ConversationBodyProps) {
   const spacing = SPACING[layout];
+  const areaRef = useRef<HTMLDivElement | null>(null);
+  const earlierRef = useRef<HTMLButtonElement | null>(null);
+  const firstID = messages[0]?.MessageID;
+  const [shown, setShown] = useState<Shown>(() => ({ firstID, hidden: hiddenAtOpen(messages.length) }));
+  // Another conversation gets a window of its own.
+  const current = shown.firstID === firstID ? shown : { firstID, hidden: hiddenAtOpen(messages.length) };
+  if (current !== shown) setShown(current);
+
+  // Height of the drawn messages before a page of earlier ones came, to keep the reader's place.
+  const heightBefore = useRef<number | null>(null);
+  const showEarlier = () => {
+    heightBefore.current = areaRef.current?.scrollHeight ?? null;
+    setShown((before) => ({ ...before, hidden: hiddenAfterPage(before.hidden) }));
+  };
+  useLayoutEffect(() => {
+    const area = areaRef.current;
+    if (!area || heightBefore.current === null) return;
+    area.scrollTop += area.scrollHeight - heightBefore.current;
+    heightBefore.current = null;
+  }, [current.hidden]);
+
+  // Scrolling up near the top brings the earlier messages without a press (only upwards:
+  // the scroll down to the newest message on opening passes there too).
+  const hasEarlier = current.hidden > 0;
+  useEffect(() => {
+    const area = areaRef.current;
+    if (!hasEarlier || !area) return;
+    let lastTop = area.scrollTop;
+    const onScroll = () => {
+      const goingUp = area.scrollTop < lastTop;
+      lastTop = area.scrollTop;
+      if (goingUp && area.scrollTop < EARLIER_FROM_PX) earlierRef.current?.click();
+    };
+    area.addEventListener('scroll', onScroll, { passive: true });
+    return () => area.removeEventListener('scroll', onScroll);
+  }, [hasEarlier]);
+
   return (
     // The scroll bar's room is kept while there is nothing to scroll as well: the bubbles'
     // width, and so their line breaks, stay the same when it appears.
-    <div className={`min-h-0 flex-1 overflow-y-auto [scrollbar-gutter:stable] ${spacing.area}`}>
+    <div ref={areaRef} className={`min-h-0 flex-1 overflow-y-auto [scrollbar-gutter:stable] ${spacing.area}`}>
+      {hasEarlier && (
+        <button
+          ref={earlierRef}
+          type="button"
+          onClick={showEarlier}
+          className="mb-4 w-full font-mono text-xs uppercase tracking-widest text-[#888] hover:text-white"
+        >
+          Show earlier messages ({current.hidden})
+        </button>
+      )}
       <div className={`flex flex-col ${spacing.list}`}>
-        {messages.map((message) => (
+        {messages.slice(current.hidden).map((message) => (
           <MessageBubble key={message.MessageID} message={message} layout={layout} />
         ))}
       </div>
