@@ -128,6 +128,28 @@ describe('wide layout', () => {
       return box !== null && box.y + box.height <= 850;
     }).toBe(true);
   });
+  test('a conversation of 1,000 messages opens with its newest; scrolling up brings earlier ones in place', async () => {
+    h = await openApp({ path: '/', width: 850, height: 850, storage: SIGNED_IN });
+    const chats = Array.from({ length: 1000 }, (_, i) => ({ MessageID: `k-${i}`, ContentType: 'String', MessageContent: `Entry ${i}`, userSent: i % 2 === 0 }));
+    h.service.handle('GET', '/api/get_chats_for_user', () => ({ json: { Chats: [{ ChatID: 'huge', ChatTitle: 'Huge', lastDateSent: '', chats }] } }));
+    const page = h.page;
+    await page.getByRole('button', { name: 'Ilvo', exact: true }).click();
+    await page.getByRole('button', { name: /^Huge/ }).click();
+    await page.getByText('Entry 999', { exact: true }).waitFor();
+    await expect.poll(() => bubbleTexts(page).then((texts) => texts.length)).toBe(100);
+    const area = page.getByTestId('pane-end').locator('..');
+    await expect.poll(() => area.evaluate((element) => element.scrollTop > 0)).toBe(true);
+    // The reader scrolls up to the oldest drawn message: the page before it comes, and the
+    // message stays where it was on screen.
+    const oldest = page.getByText('Entry 900', { exact: true });
+    await area.evaluate((element) => element.scrollTo(0, 350));
+    await expect.poll(() => bubbleTexts(page).then((texts) => texts.length)).toBe(100);
+    const before = (await oldest.boundingBox())!.y;
+    await area.evaluate((element) => element.scrollBy(0, -200));
+    await expect.poll(() => bubbleTexts(page).then((texts) => texts.length)).toBe(200);
+    expect(Math.abs((await oldest.boundingBox())!.y - (before + 200))).toBeLessThan(2);
+    expect((await bubbleTexts(page))[0]).toBe('Entry 800');
+  });
 });
 
 describe('narrow layout', () => {

@@ -36,17 +36,20 @@ export function ConversationBody({ messages, layout, endRef }: ConversationBodyP
   const current = shown.firstID === firstID ? shown : { firstID, hidden: hiddenAtOpen(messages.length) };
   if (current !== shown) setShown(current);
 
-  // Height of the drawn messages before a page of earlier ones came, to keep the reader's place.
-  const heightBefore = useRef<number | null>(null);
+  // The oldest drawn message and its place on screen before a page of earlier ones came:
+  // it is put back there (unless the browser already kept it in place itself).
+  const listRef = useRef<HTMLDivElement | null>(null);
+  const anchor = useRef<{ element: Element; top: number } | null>(null);
   const showEarlier = () => {
-    heightBefore.current = areaRef.current?.scrollHeight ?? null;
+    const element = listRef.current?.firstElementChild;
+    anchor.current = element ? { element, top: element.getBoundingClientRect().top } : null;
     setShown((before) => ({ ...before, hidden: hiddenAfterPage(before.hidden) }));
   };
   useLayoutEffect(() => {
     const area = areaRef.current;
-    if (!area || heightBefore.current === null) return;
-    area.scrollTop += area.scrollHeight - heightBefore.current;
-    heightBefore.current = null;
+    const kept = anchor.current;
+    anchor.current = null;
+    if (area && kept) area.scrollTop += kept.element.getBoundingClientRect().top - kept.top;
   }, [current.hidden]);
 
   // Scrolling up near the top brings the earlier messages without a press (only upwards:
@@ -79,7 +82,7 @@ export function ConversationBody({ messages, layout, endRef }: ConversationBodyP
           Show earlier messages ({current.hidden})
         </button>
       )}
-      <div className={`flex flex-col ${spacing.list}`}>
+      <div ref={listRef} className={`flex flex-col ${spacing.list}`}>
         {messages.slice(current.hidden).map((message) => (
           <MessageBubble key={message.MessageID} message={message} layout={layout} />
         ))}
