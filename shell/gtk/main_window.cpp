@@ -44,6 +44,10 @@ WebKitSettings* makeSettings(bool automation) {
         enableFeature(settings, "MockCaptureDevicesPrompt");
     webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
     webkit_settings_set_enable_developer_extras(settings, automation);
+    // Nothing goes back in history: the back control and Alt+Left load the app's
+    // root again. Pages kept for going back would only hold memory (a whole
+    // dashboard while a hosted app page is shown).
+    webkit_settings_set_enable_page_cache(settings, FALSE);
     return settings;
 }
 
