@@ -1,6 +1,6 @@
 import type { MessageRecord, ThreadRecord } from './chatTypes';
 import { formatChatDate } from './formatChatDate';
-import { historyTitle, mobileTitle, threadPreview } from './threadPreview';
+import { PREVIEW_CHARACTERS, historyTitle, mobileTitle, threadPreview } from './threadPreview';
 
 describe('date label', () => {
   test.each([
@@ -29,6 +29,8 @@ describe('thread preview', () => {
     ['an "Image" last message', [message('String', true), message('Image', false, 'iVBOR')], null],
     ['a message made in this session ("string")', [message('string', true)], null],
     ['no messages', [], null],
+    ['a long message: what one line can show', [message('String', false, 'ab'.repeat(5000))], { speaker: 'Ilvo:', text: 'ab'.repeat(PREVIEW_CHARACTERS / 2) }],
+    ['a long message cut between a character pair', [message('String', false, 'a'.repeat(PREVIEW_CHARACTERS - 1) + '😀'.repeat(10))], { speaker: 'Ilvo:', text: 'a'.repeat(PREVIEW_CHARACTERS - 1) }],
   ])('%s', (_name, chats, preview) => {
     expect(threadPreview(thread('t', chats))).toEqual(preview);
   });
