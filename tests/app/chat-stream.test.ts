@@ -67,6 +67,13 @@ describe('a long streamed answer in the real app', () => {
     const shown = await app.execute<string>(`return document.querySelector('[data-testid="answer-bubble"]').textContent`);
     expect(shown.length).toBe(answer.length);
     expect(shown === answer, 'the answer as sent, piece by piece').toBe(true);
+    // The answer was drawn as finished blocks of whole lines: each ends where a line may
+    // break (after a space or a hyphen), never inside a word.
+    const blockEnds = await app.execute<string[]>(
+      `return [...document.querySelectorAll('[data-testid="answer-bubble"] > div > div')].map((block) => block.textContent.slice(-12))`,
+    );
+    expect(blockEnds.length).toBeGreaterThan(10);
+    expect(blockEnds.filter((end) => !/[ -]$/.test(end))).toEqual([]);
     const sendEnabled = await app.execute<boolean>(`return !document.querySelector(arguments[0]).parentElement.querySelector('button').disabled`, WIDE_INPUT);
     expect(sendEnabled).toBe(true);
   });

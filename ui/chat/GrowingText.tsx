@@ -79,7 +79,11 @@ function characterTops(node: Text): (index: number) => number {
   return (index) => {
     range.setStart(node, index);
     range.setEnd(node, index + 1);
-    return range.getBoundingClientRect().top;
+    // WebKit adds an empty box at the end of the line above for a character that begins a
+    // line, so the range's bounding box would start a line too early: the character's own
+    // box is the last one with a width.
+    const boxes = [...range.getClientRects()].filter((box) => box.width > 0);
+    return (boxes.at(-1) ?? range.getBoundingClientRect()).top;
   };
 }
 
