@@ -83,7 +83,7 @@ tree_memory() {
 measure() {
   local dir log start end pid i
   local -a peak now=()
-  read -r -a peak < <(printf '0 %.0s' $(seq $((2 + 3 * ${#roles[@]}))))
+  for ((i = 0; i < 2 + 3 * ${#roles[@]}; i++)); do peak[i]=0; done
   dir=$(mktemp -d "$work/run.XXXX")
   log=$dir/log
   : >"$log"
@@ -180,6 +180,9 @@ printf '%-40s %18s %18s %8s\n' figure zandel floor ratio
 printf '%-40s %18s %18s %8s\n' "exec -> load-finished" "${figure[app.ms]} ms" "${figure[minimal.ms]} ms" "$(ratio "${figure[app.ms]}" "${figure[minimal.ms]}")"
 printf '%-40s %18s %18s %8s\n' "peak memory, process tree PSS" "$(mb "${figure[app.pss]}")" "$(mb "${figure[minimal.pss]}")" "$(ratio "${figure[app.pss]}" "${figure[minimal.pss]}")"
 printf '%-40s %18s %18s %8s\n' "peak memory, process tree RSS" "$(mb "${figure[app.rss]}")" "$(mb "${figure[minimal.rss]}")" "$(ratio "${figure[app.rss]}" "${figure[minimal.rss]}")"
+anon_sum() { local who sum=0; for who in "${roles[@]}"; do sum=$((sum + ${figure[$1.$who.anon]:-0})); done; echo "$sum"; }
+printf '%-40s %18s %18s %8s\n' "  private part (anon), sum of processes" "$(mb "$(anon_sum app)")" "$(mb "$(anon_sum minimal)")" "$(ratio "$(anon_sum app)" "$(anon_sum minimal)")"
+printf '  (PSS also counts shares of libraries, which move with whatever else runs on the machine)\n'
 printf '\nPer-pair ratios (zandel / floor of the same round): min q1 median q3 max\n'
 for floor in minimal pages; do
   label=$([[ $floor == minimal ]] && echo "blank page" || echo "same pages")
