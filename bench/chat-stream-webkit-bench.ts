@@ -6,7 +6,10 @@
 //
 //   ZANDEL_APP_BINARY=build-perf/shell/zandel npx jiti bench/chat-stream-webkit-bench.ts
 // (an automation build whose pages point at http://127.0.0.1:47810)
-import { Desktop, appOrigin, settle, startFakeService, waitFor, waitForText } from '../tests/app/harness';
+import { spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { Desktop, appOrigin, settle, startFakeService, waitFor, waitForText, type FakeServiceRun } from '../tests/app/harness';
+import type { Session } from '../tests/app/webdriver';
 
 const SIGNED_IN = { logged_in: 'true', account_id: 'acc-1', username: 'Ada', email: 'ada@example.com' };
 const WIDE_INPUT = 'input[placeholder="Input command or query..."]';
@@ -49,6 +52,45 @@ const READ_PROBE = `
   const p = window.__probe; p.run = false;
   const frames = [...p.frames].sort((a, b) => a - b);
   return { longestBlock: p.longestBlock, frameMedian: frames[frames.length >> 1], longestFrame: frames[frames.length - 1] };`;
+
+/** Summed PSS of the app and its web and network processes, in MiB. */
+function appTreePss(): number {
+  const pids = (root: string): string[] => {
+    const children = spawnSync('pgrep', ['-P', root], { encoding: 'utf8' }).stdout.split('\n').filter(Boolean);
+    return [root, ...children.flatMap(pids)];
+  };
+  const app = spawnSync('pgrep', ['-n', '-f', 'shell/zandel --automation'], { encoding: 'utf8' }).stdout.trim();
+  if (!app) return NaN;
+  let kib = 0;
+  for (const pid of pids(app)) {
+    try {
+      kib += Number(/^Pss:\s+(\d+)/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))?.[1] ?? 0);
+    } catch {
+      // the process ended meanwhile
+    }
+  }
+  return kib / 1024;
+}
+
+const WORDS = 'streaming words of a long stored answer ';
+
+/** Stored threads for the fake service: `count` threads, or one holding a message of `bytes`. */
+function storedThreads(count: number, longMessage?: { bytes: number; lineBreaks: boolean }) {
+  const message = (id: string, text: string, userSent: boolean) => ({ MessageID: id, ContentType: 'String', MessageContent: text, userSent });
+  const threads = Array.from({ length: count }, (_, i) => ({
+    ChatID: `t${i}`,
+    ChatTitle: `Thread ${i}`,
+    lastDateSent: '2025-03-07T10:15:00.000Z',
+    chats: [message(`t${i}-q`, `Question ${i}`, true), message(`t${i}-a`, WORDS.repeat(50) + i, false)],
+  }));
+  if (longMessage) {
+    const line = longMessage.lineBreaks ? WORDS.repeat(12).trimEnd() + '\n' : WORDS;
+    const text = line.repeat(Math.ceil(longMessage.bytes / line.length)).slice(0, longMessage.bytes);
+    const others = Array.from({ length: 20 }, (_, i) => message(`h${i}`, `Earlier message ${i}`, i % 2 === 0));
+    threads.unshift({ ChatID: 'long', ChatTitle: 'Long answer', lastDateSent: '2025-03-08T10:15:00.000Z', chats: [...others, message('long-a', text, false)] });
+  }
+  return { Chats: threads };
+}
 
 async function main() {
   const fake = await startFakeService();
@@ -97,10 +139,60 @@ async function main() {
       const shown = await app.execute<number>(`return window.__answerLength()`);
       console.log(`  ${size.name}: whole answer on screen after ${total} ms (floor, body only read: ${floor.toFixed(0)} ms, ${(total / floor).toFixed(2)}×); longest main-thread block ${probe.longestBlock.toFixed(0)} ms; frames ${probe.frameMedian.toFixed(0)} ms median, longest ${probe.longestFrame.toFixed(0)} ms; ${shown} of ${length} characters shown`);
     }
+    await largeStoredData(app, fake);
     await app.end();
   } finally {
     await desktop.stop();
     await fake.stop();
+  }
+}
+
+/** Opens the chat afresh (the page loaded again) with the stored threads the fake service now answers. */
+async function openChat(app: Session): Promise<void> {
+  await app.execute('setTimeout(() => location.reload(), 0)');
+  await new Promise((r) => setTimeout(r, 500));
+  await settle(app);
+  await waitFor(async () => ((await app.execute<boolean>(`return document.querySelector('button[aria-label="Ilvo"]') !== null`)) ? true : undefined), 'the dashboard', 60_000);
+  await app.click('button[aria-label="Ilvo"]');
+}
+
+async function largeStoredData(app: Session, fake: FakeServiceRun): Promise<void> {
+  console.log('large stored data in the real app (WebKitGTK): process tree PSS before and after, longest main-thread block');
+  fake.service.handle('GET', '/api/get_chats_for_user', () => ({ json: storedThreads(5000) }));
+  let before = appTreePss();
+  await openChat(app);
+  await app.execute(PROBE);
+  let start = Date.now();
+  await waitFor(async () => ((await app.execute<boolean>(`return document.querySelector('nav[aria-label="Threads"]')?.textContent.includes('Thread 4999') || document.querySelector('nav[aria-label="Threads"]')?.textContent.includes('Thread 0')`)) === true ? true : undefined), 'the thread list', 120_000);
+  const shown = Date.now() - start;
+  let probe = await app.execute<{ longestBlock: number }>(READ_PROBE);
+  console.log(`  5,000 threads (${(JSON.stringify(storedThreads(5000)).length / 1048576).toFixed(1)} MiB): list shown ${shown} ms after opening the chat; longest block ${probe.longestBlock.toFixed(0)} ms; PSS ${before.toFixed(0)} → ${appTreePss().toFixed(0)} MiB`);
+
+  for (const long of [
+    { name: '10 MiB message (lines of 480 characters)', bytes: 10 * 1024 * 1024, lineBreaks: true },
+    { name: '20 MiB message without a line break', bytes: 20 * 1024 * 1024, lineBreaks: false },
+  ]) {
+    fake.service.handle('GET', '/api/get_chats_for_user', () => ({ json: storedThreads(20, long) }));
+    await openChat(app);
+    await waitFor(async () => ((await app.execute<boolean>(`return document.querySelector('nav[aria-label="Threads"]')?.textContent.includes('Long answer')`)) === true ? true : undefined), 'the thread list', 120_000);
+    before = appTreePss();
+    await app.execute(PROBE);
+    start = Date.now();
+    await app.click('//button[starts-with(normalize-space(), "Long answer")]', 'xpath');
+    await waitFor(async () => ((await app.execute<number>(`return window.__answerLength()`)) > 0 ? true : undefined), 'the first screen', 120_000);
+    const firstScreen = Date.now() - start;
+    let peak = appTreePss();
+    await waitFor(
+      async () => {
+        peak = Math.max(peak, appTreePss());
+        return (await app.execute<number>(`return window.__answerLength()`)) >= long.bytes ? true : undefined;
+      },
+      'the whole message',
+      900_000,
+    );
+    const whole = Date.now() - start;
+    probe = await app.execute<{ longestBlock: number }>(READ_PROBE);
+    console.log(`  ${long.name}: first screen ${firstScreen} ms, whole text drawn ${(whole / 1000).toFixed(1)} s; longest block ${probe.longestBlock.toFixed(0)} ms; PSS ${before.toFixed(0)} → peak ${peak.toFixed(0)} MiB (+${(peak - before).toFixed(0)} MiB for ${long.bytes / 1048576} MiB of text)`);
   }
 }
 

@@ -6,8 +6,8 @@ describe('nextRevealStep', () => {
     // step, characters added, layout ms, next step
     [4_096, 4_096, 2, 6_144], // a whole step laid out quickly: grows by half
     [4_096, 1_000, 2, 4_096], // a small arrival says nothing about a whole step
-    [4_096, 4_096, 15, 4_096], // in the band: kept
-    [32_768, 32_768, 100, 5_243], // WebKitGTK's 32 K step: cut to what fits 16 ms
+    [4_096, 4_096, 12, 4_096], // in the band: kept
+    [32_768, 32_768, 100, 3_932], // WebKitGTK's 32 K step: cut to what fits 12 ms
     [4_096, 20_000, 40, 4_096], // a large first draw never makes the step larger
     [MAX_REVEAL_STEP, MAX_REVEAL_STEP, 1, MAX_REVEAL_STEP], // never above the largest step
     [MIN_REVEAL_STEP, MIN_REVEAL_STEP, 500, MIN_REVEAL_STEP], // never below the smallest
@@ -20,7 +20,7 @@ describe('nextRevealStep', () => {
     const layout = (characters: number) => 1 + characters * 0.003;
     let step = 32_768;
     for (let frame = 0; frame < 30; frame++) step = nextRevealStep(step, step, layout(step));
-    expect(layout(step)).toBeLessThanOrEqual(22);
+    expect(layout(step)).toBeLessThanOrEqual(16);
     expect(step).toBeGreaterThan(1_500);
   });
 });

@@ -8,11 +8,11 @@ export const FIRST_REVEAL_STEP = 4_096;
 export const MIN_REVEAL_STEP = 2_048;
 export const MAX_REVEAL_STEP = 65_536;
 /** Layout longer than this for one step is too long: the next step is cut to fit. */
-const LONG_LAYOUT_MS = 22;
+const LONG_LAYOUT_MS = 16;
 /** What a cut step aims at, leaving room for the rest of the frame. */
-const AIMED_LAYOUT_MS = 16;
+const AIMED_LAYOUT_MS = 12;
 /** A whole step laid out in less than this leaves room: the next step grows. */
-const SHORT_LAYOUT_MS = 10;
+const SHORT_LAYOUT_MS = 8;
 
 /** The next step after `added` characters more took `layoutMs` to lay out. */
 export function nextRevealStep(step: number, added: number, layoutMs: number): number {
