@@ -113,6 +113,7 @@ async function peakMemory(root: number, ms: number): Promise<Memory> {
 
 const total = (m: Memory) => ROLES.reduce((s, r) => s + m[r].pss, 0);
 const mb = (kb: number) => `${(kb / 1024).toFixed(1)} MB`;
+const signedMb = (kb: number) => `${kb < 0 ? '-' : '+'}${mb(Math.abs(kb))}`;
 
 function printMemory(columns: Record<string, Memory>): void {
   const names = Object.keys(columns);
@@ -281,7 +282,7 @@ async function main() {
     printInventory('dashboard', dashboardInventory);
     if (overlay) {
       console.log('the noise overlay put on the login page, web process anon');
-      console.log(`  a full-window fixed layer at its opacity, no picture: +${mb(withLayer.web.anon - bare.web.anon)}; its noise texture: +${mb(withTexture.web.anon - withLayer.web.anon)}`);
+      console.log(`  a full-window fixed layer at its opacity, no picture: ${signedMb(withLayer.web.anon - bare.web.anon)}; its noise texture: ${signedMb(withTexture.web.anon - withLayer.web.anon)}`);
     }
     console.log(`the pages' scripts: bare floor program, ${FLOOR_ROUNDS} cold starts each, medians`);
     const loginFrozen = medianMemory(withoutScripts);
