@@ -4,7 +4,8 @@
 // with what each page has loaded (scripts, style sheets, font faces, pictures, DOM size).
 // The cost of the scripts is measured by cold starts of the bare floor program
 // (bench/minimal_webview) on the built pages as they are, and on the same login page
-// frozen into static HTML (its DOM, style sheets, fonts and pictures, no scripts).
+// frozen into static HTML (its DOM, style sheets, fonts and pictures, no scripts), and the
+// dashboard's noise overlay is weighed on its own on a fresh login page.
 //
 //   ZANDEL_APP_BINARY=build-mem/shell/zandel npx jiti bench/memory-webkit-bench.ts
 // (an automation build whose pages use the fake service at http://127.0.0.1:47810;
