@@ -256,7 +256,8 @@ describe('sending', () => {
     await body.push('data: Hel');
     expect(bubbles()).toEqual(['Where to?', 'Lisbon.', '  Two  spaces', '']);
     await body.push('lo\ndata: there\n');
-    expect(bubbles().at(-1)).toBe(' Hello there');
+    // Chunks are handed on at most once per frame: this one shows by the next frame.
+    await waitFor(() => expect(bubbles().at(-1)).toBe(' Hello there'));
     await body.push('data: [DONE]\n');
     await body.end();
     expect(bubbles().at(-1)).toBe(' Hello there');

@@ -36,15 +36,30 @@ function nowIso(): string {
   return new Date().toISOString();
 }
 
-/** Sends one message and follows its answer until the stream ends or fails. */
+/**
+ * Sends one message and follows its answer until the stream ends or fails. The answer is
+ * handed on at most once per frame: chunks often come faster than frames, and each
+ * hand-over makes the page read the whole answer again.
+ */
 async function runExchange(accountID: string, exchange: Exchange, dispatch: (action: ChatAction) => void) {
+  const answerAs = (text: string) => ({ ...exchange, answer: { ...exchange.answer, MessageContent: text } });
+  let latest: string | null = null;
+  let ended = false;
+  const showLatest = oncePerFrame(() => {
+    if (!ended && latest !== null) dispatch({ type: 'answerGrew', exchange: answerAs(latest) });
+  });
   try {
     const response = await postMessage(accountID, exchange.chatID, exchange.question.MessageContent, nowIso());
-    const answerAs = (text: string) => ({ ...exchange, answer: { ...exchange.answer, MessageContent: text } });
-    const answer = await readAnswerBody(response, (text) => dispatch({ type: 'answerGrew', exchange: answerAs(text) }));
+    const answer = await readAnswerBody(response, (text) => {
+      latest = text;
+      showLatest();
+    });
+    ended = true;
     dispatch({ type: 'answerEnded', exchange: answerAs(answer) });
   } catch {
-    // What has been shown stays; the thread record is left as it was.
+    // What has come stays shown; the thread record is left as it was.
+    ended = true;
+    if (latest !== null) dispatch({ type: 'answerGrew', exchange: answerAs(latest) });
     showMessage(SEND_FAILED);
   }
 }
