@@ -110,7 +110,8 @@ async function main() {
     for (const size of SIZES.filter((s) => !only || only.includes(s.name))) {
       const { chunks, length } = body(size.bytes);
       fake.service.handle('POST', '/api/send_aichat', () => ({ headers: { 'Content-Type': 'text/event-stream; charset=utf-8' }, chunks, delayMs: 1 }));
-      // Floor: the page reads the same body and draws nothing.
+      // Floor: the page reads the same body and draws nothing (its longest block too).
+      await app.execute(PROBE);
       const floor = await app.executeAsync<number>(`
         const done = arguments[arguments.length - 1];
         const t0 = performance.now();
@@ -119,6 +120,7 @@ async function main() {
           while (!(await reader.read()).done) {}
           done(performance.now() - t0);
         });`);
+      const floorBlock = (await app.execute<{ longestBlock: number }>(READ_PROBE)).longestBlock;
       await app.click('//button[normalize-space()="New"]', 'xpath');
       // The new thread is open once its conversation is empty.
       await waitFor(
@@ -137,10 +139,13 @@ async function main() {
       const total = Date.now() - start;
       const probe = await app.execute<{ longestBlock: number; frameMedian: number; longestFrame: number }>(READ_PROBE);
       const shown = await app.execute<number>(`return window.__answerLength()`);
-      console.log(`  ${size.name}: whole answer on screen after ${total} ms (floor, body only read: ${floor.toFixed(0)} ms, ${(total / floor).toFixed(2)}×); longest main-thread block ${probe.longestBlock.toFixed(0)} ms; frames ${probe.frameMedian.toFixed(0)} ms median, longest ${probe.longestFrame.toFixed(0)} ms; ${shown} of ${length} characters shown`);
+      console.log(`  ${size.name}: whole answer on screen after ${total} ms (floor, body only read: ${floor.toFixed(0)} ms, ${(total / floor).toFixed(2)}×); longest main-thread block ${probe.longestBlock.toFixed(0)} ms (floor ${floorBlock.toFixed(0)} ms); frames ${probe.frameMedian.toFixed(0)} ms median, longest ${probe.longestFrame.toFixed(0)} ms; ${shown} of ${length} characters shown`);
     }
-    await largeStoredData(app, fake);
     await app.end();
+    // A fresh start of the app for the stored data (the sign-in keys stay in its storage).
+    const fresh = await desktop.launch();
+    await largeStoredData(fresh, fake);
+    await fresh.end();
   } finally {
     await desktop.stop();
     await fake.stop();
@@ -150,8 +155,16 @@ async function main() {
 /** Opens the chat afresh (the page loaded again) with the stored threads the fake service now answers. */
 async function openChat(app: Session): Promise<void> {
   await app.execute('setTimeout(() => location.reload(), 0)');
-  await new Promise((r) => setTimeout(r, 500));
-  await settle(app);
+  // Unloading a page holding megabytes of text can outlast one WebDriver call.
+  for (let attempt = 1; ; attempt++) {
+    await new Promise((r) => setTimeout(r, 1000));
+    try {
+      await settle(app);
+      break;
+    } catch (error) {
+      if (attempt === 5) throw error;
+    }
+  }
   await waitFor(async () => ((await app.execute<boolean>(`return document.querySelector('button[aria-label="Ilvo"]') !== null`)) ? true : undefined), 'the dashboard', 60_000);
   await app.click('button[aria-label="Ilvo"]');
 }
