@@ -5,6 +5,7 @@
 import { memo, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { lastLineStart } from './lastLineStart';
 import { FIRST_REVEAL_STEP, MIN_REVEAL_STEP, nextRevealStep } from './revealStep';
+
 /** The live tail is measured and cut once it holds this many characters. */
 const CUT_FROM = 1_024;
 /** Finished blocks per group; a full group is never rendered again. */
