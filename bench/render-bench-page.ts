@@ -135,8 +135,13 @@ async function medianFull(run: () => Promise<FullRender>): Promise<FullRender> {
   return runs.sort((a, b) => a.total - b.total)[Math.floor(FULL_RUNS / 2)];
 }
 
+/** Calls one of the page's `window.bench` methods with the given arguments. */
+export type BenchPageCall = (method: string, ...args: unknown[]) => Promise<unknown>;
+
 /** Runs every measurement on an opened bench page and prints the figures for `engine`. */
-export async function runRenderBench(engine: string, bench: RenderBenchApi): Promise<void> {
+export async function runRenderBench(engine: string, callPage: BenchPageCall): Promise<void> {
+  const call = (method: string) => (...args: unknown[]) => callPage(method, ...args);
+  const bench = { stream: call('stream'), full: call('full'), typesetAll: call('typesetAll'), floor: call('floor') } as RenderBenchApi;
   const answer = buildAnswer();
   const size = Math.ceil(answer.length / CHUNK_COUNT);
   const chunks = Array.from({ length: CHUNK_COUNT }, (_, i) => answer.slice(i * size, (i + 1) * size));

@@ -9,21 +9,16 @@
 // The same run in WebKitGTK: bench/render-webkit-bench.ts.
 //
 //   npx jiti bench/render-bench.ts
-import { RENDER_BENCH_ENTRY, runRenderBench, type RenderBenchApi } from './render-bench-page';
+import { RENDER_BENCH_ENTRY, runRenderBench } from './render-bench-page';
 import { openBenchPage } from './stream-bench-kit';
 
 async function main() {
   const bench = await openBenchPage('render-stream', RENDER_BENCH_ENTRY);
   try {
     type Page = { bench: Record<string, (...args: unknown[]) => unknown> };
-    const call = (method: string) => (...args: unknown[]) =>
-      bench.page.evaluate(({ m, a }) => (window as unknown as Page).bench[m](...a), { m: method, a: args });
-    await runRenderBench('Chromium', {
-      stream: call('stream'),
-      full: call('full'),
-      typesetAll: call('typesetAll'),
-      floor: call('floor'),
-    } as RenderBenchApi);
+    await runRenderBench('Chromium', (method, ...args) =>
+      bench.page.evaluate(({ m, a }) => (window as unknown as Page).bench[m](...a), { m: method, a: args }),
+    );
   } finally {
     await bench.close();
   }

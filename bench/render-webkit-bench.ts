@@ -4,19 +4,13 @@
 //
 //   npx jiti bench/render-webkit-bench.ts
 // (ZANDEL_MINIBROWSER picks another WebKitGTK browser binary)
-import { RENDER_BENCH_ENTRY, runRenderBench, type RenderBenchApi } from './render-bench-page';
+import { RENDER_BENCH_ENTRY, runRenderBench } from './render-bench-page';
 import { openWebKitBenchPage } from './webkit-bench-page';
 
 async function main() {
   const page = await openWebKitBenchPage('render-stream', RENDER_BENCH_ENTRY);
   try {
-    const call = (method: string) => (...args: unknown[]) => page.call(method, ...args);
-    await runRenderBench('WebKitGTK', {
-      stream: call('stream'),
-      full: call('full'),
-      typesetAll: call('typesetAll'),
-      floor: call('floor'),
-    } as RenderBenchApi);
+    await runRenderBench('WebKitGTK', (method, ...args) => page.call(method, ...args));
   } finally {
     await page.close();
   }
