@@ -8,7 +8,7 @@
 // (an automation build whose pages point at http://127.0.0.1:47810)
 import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
-import { Desktop, appOrigin, settle, startFakeService, waitFor, waitForText, type FakeServiceRun } from '../tests/app/harness';
+import { Desktop, openDashboardSignedIn, settle, startFakeService, waitFor, type FakeServiceRun } from '../tests/app/harness';
 import type { Session } from '../tests/app/webdriver';
 
 const SIGNED_IN = { logged_in: 'true', account_id: 'acc-1', username: 'Ada', email: 'ada@example.com' };
@@ -98,10 +98,7 @@ async function main() {
   await desktop.start();
   try {
     const app = await desktop.launch();
-    await app.execute(`for (const [k, v] of Object.entries(arguments[0])) localStorage.setItem(k, v);`, SIGNED_IN);
-    await app.navigate(`${appOrigin}/`);
-    await settle(app);
-    await waitForText(app, 'Welcome back, Ada');
+    await openDashboardSignedIn(app, SIGNED_IN);
     await app.click('button[aria-label="Ilvo"]');
     await waitFor(async () => ((await app.execute<boolean>(`return document.querySelector('nav[aria-label="Threads"]')?.textContent.includes('Sample thread')`)) === true ? true : undefined), 'the thread list');
     console.log(`streamed answer in the real app (WebKitGTK), chunks of ${CHUNK_BYTES / 1024} KiB`);

@@ -14,7 +14,7 @@ import { spawn } from 'node:child_process';
 import { cpSync, existsSync, mkdtempSync, readFileSync, readdirSync, readlinkSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
-import { Desktop, appBinary, appOrigin, settle, startFakeService, waitForText } from '../tests/app/harness';
+import { Desktop, appBinary, openDashboardSignedIn, startFakeService, waitForText } from '../tests/app/harness';
 import type { Session } from '../tests/app/webdriver';
 
 const SIGNED_IN = { logged_in: 'true', account_id: 'acc-1', username: 'Ada', email: 'ada@example.com' };
@@ -232,10 +232,7 @@ async function main() {
     for (const copy of [pages, frozenLogin, frozenDashboard]) cpSync(builtPages, copy, { recursive: true });
     writeFileSync(join(frozenLogin, 'index.html'), await frozenPage(app));
 
-    await app.execute(`for (const [k, v] of Object.entries(arguments[0])) localStorage.setItem(k, v);`, SIGNED_IN);
-    await app.navigate(`${appOrigin}/`);
-    await settle(app);
-    await waitForText(app, 'Welcome back, Ada');
+    await openDashboardSignedIn(app, SIGNED_IN);
     const dashboard = await peakMemory(pid, 3000);
     const dashboardInventory = await app.execute<Inventory>(INVENTORY);
     writeFileSync(join(frozenDashboard, 'index.html'), await frozenPage(app));

@@ -2,7 +2,7 @@
 // and the input line stays usable while it streams. No timing is checked here; the
 // bench measures speed.
 import { describe, expect, it } from 'vitest';
-import { appOrigin, settle, waitFor, waitForText } from './harness';
+import { openDashboardSignedIn, waitFor } from './harness';
 import { appSuite } from './suite';
 import type { Session } from './webdriver';
 
@@ -38,10 +38,7 @@ describe('a long streamed answer in the real app', () => {
       delayMs: 30,
     }));
     const app: Session = await suite.launch();
-    await app.execute(`for (const [k, v] of Object.entries(arguments[0])) localStorage.setItem(k, v);`, SIGNED_IN);
-    await app.navigate(`${appOrigin}/`);
-    await settle(app);
-    await waitForText(app, 'Welcome back, Ada');
+    await openDashboardSignedIn(app, SIGNED_IN);
     await app.click('button[aria-label="Ilvo"]');
     await waitFor(
       async () => ((await app.execute<boolean>(`return document.querySelector('nav[aria-label="Threads"]')?.textContent.includes('Sample thread')`)) === true ? true : undefined),

@@ -1,7 +1,7 @@
 // One streamed exchange with Ilvo inside the real app: the answer grows piece by piece
 // from the fake service's chunked stream.
 import { describe, expect, it } from 'vitest';
-import { appOrigin, settle, waitFor, waitForText } from './harness';
+import { appOrigin, openDashboardSignedIn, waitFor } from './harness';
 import { appSuite } from './suite';
 import type { Session } from './webdriver';
 
@@ -24,10 +24,7 @@ describe('Ilvo chat in the real app', () => {
       delayMs: 400,
     }));
     app = await suite.launch();
-    await app.execute(`for (const [k, v] of Object.entries(arguments[0])) localStorage.setItem(k, v);`, SIGNED_IN);
-    await app.navigate(`${appOrigin}/`);
-    await settle(app);
-    await waitForText(app, 'Welcome back, Ada');
+    await openDashboardSignedIn(app, SIGNED_IN);
 
     await app.click('button[aria-label="Ilvo"]');
     await waitFor(

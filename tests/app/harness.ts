@@ -233,6 +233,17 @@ export class Desktop {
   }
 }
 
+/**
+ * Signs in the way a finished sign-in leaves the pages (the session keys in local storage),
+ * loads the root page and waits for the dashboard's greeting of `session.username`.
+ */
+export async function openDashboardSignedIn(app: Session, session: Record<string, string>): Promise<void> {
+  await app.execute(`for (const [k, v] of Object.entries(arguments[0])) localStorage.setItem(k, v);`, session);
+  await app.navigate(`${appOrigin}/`);
+  await settle(app);
+  await waitForText(app, `Welcome back, ${session.username}`);
+}
+
 /** Signs in on the login screen with email and password, as a user types them. */
 export async function logInThroughForm(app: Session, email: string, password: string): Promise<void> {
   await app.type('#login-email', email);

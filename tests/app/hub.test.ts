@@ -4,7 +4,7 @@
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { beforeAll, describe, expect, it } from 'vitest';
-import { appOrigin, settle, waitFor, waitForText } from './harness';
+import { openDashboardSignedIn, waitFor, waitForText } from './harness';
 import { appSuite } from './suite';
 import type { Session } from './webdriver';
 
@@ -36,10 +36,7 @@ async function keepScreenshot(app: Session, name: string): Promise<void> {
 }
 
 async function openHub(app: Session): Promise<void> {
-  await app.execute(`for (const [k, v] of Object.entries(arguments[0])) localStorage.setItem(k, v);`, SIGNED_IN);
-  await app.navigate(`${appOrigin}/`);
-  await settle(app);
-  await waitForText(app, 'Welcome back, Ada');
+  await openDashboardSignedIn(app, SIGNED_IN);
   await app.click('button[aria-label="Vizora"]');
   await waitForText(app, 'Investing?');
 }

@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { describe, expect, it } from 'vitest';
 import { THREE_PAGES, THREE_PAGES_TEXT, makePdf } from '../../ui/writing/testing/samplePdfs';
-import { appOrigin, settle, waitFor, waitForText } from './harness';
+import { appOrigin, openDashboardSignedIn, waitFor, waitForText } from './harness';
 import { appSuite } from './suite';
 
 const SIGNED_IN = { logged_in: 'true', account_id: 'acc-1', username: 'Ada', email: 'ada@example.com' };
@@ -21,10 +21,7 @@ describe('Rephra in the real app', () => {
     const { service, desktop } = suite;
     service.handle('POST', '/api/quick_rewrite_jr', () => ({ json: { EntireNewEssay: REWRITTEN } }));
     const app = await suite.launch();
-    await app.execute(`for (const [k, v] of Object.entries(arguments[0])) localStorage.setItem(k, v);`, SIGNED_IN);
-    await app.navigate(`${appOrigin}/`);
-    await settle(app);
-    await waitForText(app, 'Welcome back, Ada');
+    await openDashboardSignedIn(app, SIGNED_IN);
 
     await app.click('button[aria-label="Rephra"]');
     await waitForText(app, 'Rewrite any piece of text, file, or document.');
