@@ -1,7 +1,7 @@
 // The scrolling list of a conversation's messages with the end marker the view scrolls
 // to, shared by both layouts. A long conversation draws only its newest messages until
 // the reader scrolls up (see newestWindow.ts).
-import { useEffect, useLayoutEffect, useRef, useState, type RefObject } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from 'react';
 import type { MessageRecord } from './chatTypes';
 import { MessageBubble, type ChatLayout } from './MessageBubble';
 import { hiddenAfterPage, hiddenAtOpen } from './newestWindow';
@@ -29,7 +29,6 @@ interface Shown {
 export function ConversationBody({ messages, layout, endRef }: ConversationBodyProps) {
   const spacing = SPACING[layout];
   const areaRef = useRef<HTMLDivElement | null>(null);
-  const earlierRef = useRef<HTMLButtonElement | null>(null);
   const firstID = messages[0]?.MessageID;
   const [shown, setShown] = useState<Shown>(() => ({ firstID, hidden: hiddenAtOpen(messages.length) }));
   // Another conversation gets a window of its own.
@@ -40,11 +39,11 @@ export function ConversationBody({ messages, layout, endRef }: ConversationBodyP
   // it is put back there (unless the browser already kept it in place itself).
   const listRef = useRef<HTMLDivElement | null>(null);
   const anchor = useRef<{ element: Element; top: number } | null>(null);
-  const showEarlier = () => {
+  const showEarlier = useCallback(() => {
     const element = listRef.current?.firstElementChild;
     anchor.current = element ? { element, top: element.getBoundingClientRect().top } : null;
     setShown((before) => ({ ...before, hidden: hiddenAfterPage(before.hidden) }));
-  };
+  }, []);
   useLayoutEffect(() => {
     const area = areaRef.current;
     const kept = anchor.current;
@@ -62,11 +61,11 @@ export function ConversationBody({ messages, layout, endRef }: ConversationBodyP
     const onScroll = () => {
       const goingUp = area.scrollTop < lastTop;
       lastTop = area.scrollTop;
-      if (goingUp && area.scrollTop < EARLIER_FROM_PX) earlierRef.current?.click();
+      if (goingUp && area.scrollTop < EARLIER_FROM_PX) showEarlier();
     };
     area.addEventListener('scroll', onScroll, { passive: true });
     return () => area.removeEventListener('scroll', onScroll);
-  }, [hasEarlier]);
+  }, [hasEarlier, showEarlier]);
 
   return (
     // The scroll bar's room is kept while there is nothing to scroll as well: the bubbles'
@@ -74,7 +73,6 @@ export function ConversationBody({ messages, layout, endRef }: ConversationBodyP
     <div ref={areaRef} className={`min-h-0 flex-1 overflow-y-auto [scrollbar-gutter:stable] ${spacing.area}`}>
       {hasEarlier && (
         <button
-          ref={earlierRef}
           type="button"
           onClick={showEarlier}
           className="mb-4 w-full font-mono text-xs uppercase tracking-widest text-[#888] hover:text-white"
