@@ -52,6 +52,8 @@ describe('apps platform in the real app', () => {
     const backends = await waitFor(() => service.requestsTo('GET', '/api/zandel_apps/get_developers_backends')[0], 'the app list request');
     expect(backends.headers['developer-api']).toBe(key);
     expect(service.requestsTo('POST', '/api/zandel_apps/register_developer')).toHaveLength(0);
+    // The key card shows once the list has loaded (a spinner stands there meanwhile).
+    await waitFor(async () => ((await app.execute<boolean>(`return document.querySelector('button[aria-label="Reveal Key"]') !== null`)) ? true : undefined), 'the key card');
     await app.click('//button[@aria-label="Reveal Key"]', 'xpath');
     expect(await app.execute<string>(`return document.querySelector('[data-testid="developer-key"]').textContent`)).toBe(key);
   });
