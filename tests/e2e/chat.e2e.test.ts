@@ -147,7 +147,8 @@ describe('wide layout', () => {
     const before = (await oldest.boundingBox())!.y;
     await area.evaluate((element) => element.scrollBy(0, -200));
     await expect.poll(() => bubbleTexts(page).then((texts) => texts.length)).toBe(200);
-    expect(Math.abs((await oldest.boundingBox())!.y - (before + 200))).toBeLessThan(2);
+    // Within a few pixels: the scroll offset is a whole number, the boxes are not.
+    expect(Math.abs((await oldest.boundingBox())!.y - (before + 200))).toBeLessThan(4);
     expect((await bubbleTexts(page))[0]).toBe('Entry 800');
   });
 });
