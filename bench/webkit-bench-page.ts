@@ -1,7 +1,8 @@
 // Opens a bench page in WebKitGTK, the app's engine: Debian's MiniBrowser under an Xvfb
 // display of its own, driven by WebKitWebDriver, with the page served from a local HTTP
 // server. The counterpart of stream-bench-kit's Chromium page.
-import { spawn, type ChildProcess } from 'node:child_process';
+import type { ChildProcess } from 'node:child_process';
+import { spawnTied } from '../tests/e2e/harness/spawnTied';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
 import { tmpdir } from 'node:os';
@@ -71,7 +72,7 @@ export async function openWebKitBenchPage(name: string, entrySource: string): Pr
     const display = await startXvfb();
     xvfb = display.process;
     const driverPort = await freePort();
-    driverProcess = spawn('WebKitWebDriver', [`--port=${driverPort}`], {
+    driverProcess = spawnTied('WebKitWebDriver', [`--port=${driverPort}`], {
       stdio: 'ignore',
       env: {
         ...process.env,

@@ -1,13 +1,14 @@
 // Runs the real app under Xvfb, driven by WebKitWebDriver, with its own
 // temporary XDG directories and a fake default browser that records the
 // addresses it is asked to open.
-import { spawn, execFile, type ChildProcess } from 'node:child_process';
+import { execFile, type ChildProcess } from 'node:child_process';
 import { chmodSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
 import holdRunLock from '../e2e/harness/runLock';
+import { spawnTied } from '../e2e/harness/spawnTied';
 import { FakeService } from '../e2e/harness/fakeService';
 import { WebDriver, type Session } from './webdriver';
 
@@ -112,7 +113,7 @@ async function stopProcess(child?: ChildProcess): Promise<void> {
 
 export function startXvfb(): Promise<{ display: string; process: ChildProcess }> {
   return new Promise((resolveDisplay, reject) => {
-    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {
+    const xvfb = spawnTied('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {
       stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
     });
     let text = '';
@@ -174,7 +175,7 @@ export class Desktop {
     this.xvfb = xvfb.process;
     this.display = xvfb.display;
     const port = await freePort();
-    this.driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], {
+    this.driverProcess = spawnTied('WebKitWebDriver', [`--port=${port}`], {
       stdio: ['ignore', 'ignore', 'pipe'],
       env: {
         ...process.env,

@@ -1,8 +1,9 @@
-import { spawn, execFile, type ChildProcess } from 'node:child_process';
+import { execFile, type ChildProcess } from 'node:child_process';
 import { appendFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
+import { spawnTied } from '../../e2e/harness/spawnTied';
 
 const repoRoot = resolve(import.meta.dirname, '../../..');
 
@@ -73,7 +74,7 @@ export class LocalService {
     if (await answersWarmUp(this.options.port)) {
       throw new Error(`something already answers on port ${this.options.port}: a zandel-service left running?`);
     }
-    const child = spawn(serviceBinary, this.dataArguments(), { env: this.environment(), stdio: ['ignore', 'pipe', 'pipe'] });
+    const child = spawnTied(serviceBinary, this.dataArguments(), { env: this.environment(), stdio: ['ignore', 'pipe', 'pipe'] });
     this.child = child;
     const keep = (chunk: Buffer) => {
       this.logText += chunk.toString('utf8');
