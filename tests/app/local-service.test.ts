@@ -29,6 +29,11 @@ async function clickWhenThere(app: Session, path: string): Promise<void> {
   await waitFor(() => app.click(path, 'xpath').then(() => true, () => undefined), `the element ${path}`);
 }
 
+/** Types into the element at `selector` once it is there (WebDriver's find sometimes misses it for a moment while the view redraws). */
+async function typeWhenThere(app: Session, selector: string, text: string): Promise<void> {
+  await waitFor(() => app.type(selector, text).then(() => true, () => undefined), `the element ${selector}`);
+}
+
 const clickButton = (app: Session, text: string) => clickWhenThere(app, `//button[normalize-space()="${text}" and not(@disabled)]`);
 
 describe('the app with its local service', () => {
@@ -93,8 +98,13 @@ describe('the app with its local service', () => {
 
     await openIlvo(app);
     await clickButton(app, 'New');
-    await waitFor(() => app.execute<boolean>(`return document.querySelector(arguments[0]) !== null || undefined`, WIDE_INPUT), 'the input line');
-    await app.type(WIDE_INPUT, 'Say hello' + ENTER);
+    // The pane also shows an input line while the thread list is still loading; the new
+    // thread's own is there once its heading is.
+    await waitFor(
+      () => app.execute<boolean>(`return document.querySelector('section[aria-label="Conversation"] h2')?.textContent === 'New Chat' || undefined`),
+      'the new thread',
+    );
+    await typeWhenThere(app, WIDE_INPUT, 'Say hello' + ENTER);
     const answer = DEFAULT_MODEL_PIECES.join('');
     await waitFor(async () => ((await bubbleTexts(app)).join('|') === `Say hello|${answer}` ? true : undefined), 'the model answer');
     expect(model.requests.some((request) => request.body.stream)).toBe(true);
