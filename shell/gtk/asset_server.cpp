@@ -3,6 +3,7 @@
 #include "asset_lookup.h"
 #include "content_type.h"
 
+#include <chrono>
 #include <cstring>
 #include <future>
 #include <glib-unix.h>
@@ -66,6 +67,37 @@ void freeDeadline(gpointer data) {
 void onGotHeaders(SoupServerMessage* message, gpointer) {
     // Freeing the deadline removes its timer.
     g_object_set_data(G_OBJECT(message), "zandel-head-deadline", nullptr);
+}
+
+// A keep-alive connection waiting for its next request is closed after the
+// idle limit. GSocket's own timeout cannot do this: libsoup 3.2 takes the
+// timed-out read as the end of the connection without closing the socket, so
+// the client, which still holds the connection for reuse, sends its next
+// request into a socket nobody reads and waits forever. Closing the socket
+// ourselves makes the client see the close and connect again.
+constexpr char kIdleTimerKey[] = "zandel-idle-timer";
+
+gboolean closeIdleConnection(gpointer socket) {
+    g_socket_close(static_cast<GSocket*>(socket), nullptr);
+    return G_SOURCE_REMOVE;
+}
+
+void destroyTimer(gpointer timer) {
+    g_source_destroy(static_cast<GSource*>(timer));
+    g_source_unref(static_cast<GSource*>(timer));
+}
+
+// The timer belongs to the socket (it goes with it) and holds no reference to
+// it; setting a new one or clearing it destroys the previous one.
+void startIdleTimer(GSocket* socket, std::chrono::seconds limit) {
+    GSource* timer = g_timeout_source_new_seconds(static_cast<guint>(limit.count()));
+    g_source_set_callback(timer, closeIdleConnection, socket, nullptr);
+    g_source_attach(timer, g_main_context_get_thread_default());
+    g_object_set_data_full(G_OBJECT(socket), kIdleTimerKey, timer, destroyTimer);
+}
+
+void stopIdleTimer(GSocket* socket) {
+    g_object_set_data(G_OBJECT(socket), kIdleTimerKey, nullptr);
 }
 
 gboolean closeWhenClientClosed(gint, GIOCondition, gpointer socket) {
@@ -140,6 +172,11 @@ Status AssetServer::listen() {
     soup_server_add_handler(server_.get(), nullptr, &AssetServer::onRequest, this, nullptr);
     g_signal_connect(server_.get(), "request-started", G_CALLBACK(&AssetServer::onRequestStarted),
                      this);
+    // Either way the connection now waits for its next request.
+    g_signal_connect(server_.get(), "request-finished", G_CALLBACK(&AssetServer::onRequestEnded),
+                     this);
+    g_signal_connect(server_.get(), "request-aborted", G_CALLBACK(&AssetServer::onRequestEnded),
+                     this);
     GError* raw = nullptr;
     if (!soup_server_listen_local(server_.get(), 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &raw)) {
         GErrorPtr failure(raw);
@@ -160,9 +197,9 @@ void AssetServer::onRequestStarted(SoupServer*, SoupServerMessage* message, gpoi
     if (!socket)
         return;
     closeWhenClientCloses(socket);
-    // Every read waits at most this long: idle keep-alive connections do
-    // not stay open.
-    g_socket_set_timeout(socket, static_cast<guint>(limits.idleTimeout.count()));
+    // A request is under way: the head deadline below takes over from the
+    // idle timer.
+    stopIdleTimer(socket);
     auto* deadline = new HeadDeadline{
         G_SOCKET(g_object_ref(socket)),
         g_timeout_source_new_seconds(static_cast<guint>(limits.headTimeout.count()))};
@@ -170,6 +207,12 @@ void AssetServer::onRequestStarted(SoupServer*, SoupServerMessage* message, gpoi
     g_source_attach(deadline->timer, g_main_context_get_thread_default());
     g_object_set_data_full(G_OBJECT(message), "zandel-head-deadline", deadline, freeDeadline);
     g_signal_connect(message, "got-headers", G_CALLBACK(onGotHeaders), nullptr);
+}
+
+void AssetServer::onRequestEnded(SoupServer*, SoupServerMessage* message, gpointer self) {
+    GSocket* socket = soup_server_message_get_socket(message);
+    if (socket && !g_socket_is_closed(socket))
+        startIdleTimer(socket, static_cast<AssetServer*>(self)->limits_.idleTimeout);
 }
 
 void AssetServer::onRequest(SoupServer*, SoupServerMessage* message, const char*, GHashTable*,

@@ -22,7 +22,7 @@
 namespace zandel::gtk {
 
 struct AssetServerLimits {
-    // Longest wait for any read on a connection (idle keep-alive included).
+    // Longest wait of a keep-alive connection for its next request.
     std::chrono::seconds idleTimeout{15};
     // Longest time from the start of a request to its complete head.
     std::chrono::seconds headTimeout{10};
@@ -46,6 +46,7 @@ private:
     AssetServer(const AssetStore& store, std::string appHost, AssetServerLimits limits);
     Status listen();
     static void onRequestStarted(SoupServer* server, SoupServerMessage* message, gpointer self);
+    static void onRequestEnded(SoupServer* server, SoupServerMessage* message, gpointer self);
     static void onRequest(SoupServer* server, SoupServerMessage* message, const char* path,
                           GHashTable* query, gpointer self);
     void handle(SoupServerMessage* message);

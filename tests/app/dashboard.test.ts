@@ -1,7 +1,7 @@
 // The dashboard inside the real app after a sign-in through the login form, and the
 // logout through the account settings panel.
 import { describe, expect, it } from 'vitest';
-import { logInThroughForm, waitFor, waitForPath, waitForText } from './harness';
+import { logInThroughForm, openDashboardSignedIn, waitFor, waitForPath, waitForText } from './harness';
 import { appSuite } from './suite';
 import type { Session } from './webdriver';
 
@@ -63,4 +63,14 @@ describe('dashboard in the real app', () => {
     app = await suite.launch();
     expect(new URL(await app.url()).pathname).toBe('/login');
   });
+
+  it('loads a tool on first use after the window sat idle past the page server\'s idle limit', async () => {
+    // The web view keeps the page server's connections for reuse; the server closes
+    // them after 15 idle seconds. The tool's code, fetched only now, still arrives.
+    app = await suite.launch();
+    await openDashboardSignedIn(app, { logged_in: 'true', account_id: ACCOUNT.AccountID, username: 'Ada', email: ACCOUNT.Email });
+    await new Promise((resolveWait) => setTimeout(resolveWait, 17_000));
+    await app.click('button[aria-label="Rephra"]');
+    await waitForText(app, 'Rewrite any piece of text, file, or document.');
+  }, 60_000);
 });

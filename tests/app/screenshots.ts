@@ -20,6 +20,9 @@ const RECENTS = [
   { name: 'Ilvo', description: 'Opened Ilvo', icon: '/media/ilvo-logo.svg' },
 ];
 
+/** An XPath for the input that the label reading `label` names. */
+const fieldLabelled = (label: string) => `//input[@id=//label[normalize-space()="${label}"]/@for]`;
+
 async function size(app: Session, width: number): Promise<void> {
   await app.setWindowRect({ width, height: 850 });
   await waitFor(async () => ((await app.execute<number>('return window.innerWidth')) === width ? true : undefined), `width ${width}`);
@@ -135,12 +138,12 @@ async function settingsScreens(app: Session, fake: FakeServiceRun): Promise<void
 
   await app.click(byText('Update Username'), 'xpath');
   // Three backspaces remove the current name "Ada" first.
-  await app.type('//label[normalize-space()="New Username"]/following-sibling::input', '\uE003\uE003\uE003Ada Lovelace', 'xpath');
+  await app.type(fieldLabelled('New Username'), '\uE003\uE003\uE003Ada Lovelace', 'xpath');
   await shoot(app, 'settings-username');
   await back();
 
   await app.click(byText('Update Email'), 'xpath');
-  await app.type('//label[normalize-space()="New Email Address"]/following-sibling::input', 'ada@new.example.com', 'xpath');
+  await app.type(fieldLabelled('New Email Address'), 'ada@new.example.com', 'xpath');
   await shoot(app, 'settings-email');
   await app.click(byText('SEND VERIFICATION CODE'), 'xpath');
   await waitForText(app, 'Code sent to');
@@ -148,7 +151,7 @@ async function settingsScreens(app: Session, fake: FakeServiceRun): Promise<void
   await back();
 
   await app.click(byText('Update Password'), 'xpath');
-  await app.type('//label[normalize-space()="Current Password"]/following-sibling::input', 'old-secret', 'xpath');
+  await app.type(fieldLabelled('Current Password'), 'old-secret', 'xpath');
   await shoot(app, 'settings-password');
   await back();
 

@@ -141,6 +141,29 @@ TEST_F(AssetServerTest, ClosedIdleAndSlowConnectionsAreReclaimed) {
     EXPECT_TRUE(slowClosed || firstAnswer(slow.get()).empty());
 }
 
+TEST_F(AssetServerTest, AKeepAliveConnectionLeftIdleIsClosedNotForgotten) {
+    // The web view's network process keeps connections for reuse. One reused
+    // after the server's idle limit must have been closed by the server (the
+    // client then opens another) or be answered, never left silent: a silent
+    // one hangs the navigation or script load sent on it.
+    UniqueFd fd = connectTo(server_->port());
+    const std::string request =
+        "GET http://zandel.localhost/ HTTP/1.1\r\nHost: zandel.localhost\r\n\r\n";
+    ::send(fd.get(), request.data(), request.size(), MSG_NOSIGNAL);
+    // The whole first answer, head and body, may come in pieces.
+    std::string first;
+    while (!first.ends_with("<p>root</p>")) {
+        const std::string piece = firstAnswer(fd.get());
+        ASSERT_FALSE(piece.empty() || piece == "no answer") << first;
+        first += piece;
+    }
+    ASSERT_TRUE(first.starts_with("HTTP/1.1 200 "));
+    std::this_thread::sleep_for(2500ms);
+    ::send(fd.get(), request.data(), request.size(), MSG_NOSIGNAL);
+    const std::string answer = firstAnswer(fd.get());
+    EXPECT_TRUE(answer.empty() || answer.starts_with("HTTP/1.1 200 ")) << answer.substr(0, 40);
+}
+
 TEST(AssetServerClosing, ConnectionsTheClientClosedAreClosedAtOnce) {
     // Read timeouts far longer than the wait below: only noticing the
     // client's close frees these descriptors in time.
