@@ -10,12 +10,12 @@
 //   ZANDEL_APP_BINARY=build-mem/shell/zandel npx jiti bench/memory-webkit-bench.ts
 // (an automation build whose pages use the fake service at http://127.0.0.1:47810;
 // the floor program is taken from the same build directory)
-import { spawn } from 'node:child_process';
 import { cpSync, existsSync, mkdtempSync, readFileSync, readdirSync, readlinkSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { Desktop, appBinary, openDashboardSignedIn, startFakeService, waitForText } from '../tests/app/harness';
 import type { Session } from '../tests/app/webdriver';
+import { spawnTied } from '../tests/e2e/harness/spawnTied';
 
 const SIGNED_IN = { logged_in: 'true', account_id: 'acc-1', username: 'Ada', email: 'ada@example.com' };
 const ROLES = ['ui', 'web', 'network', 'gpu', 'other'] as const;
@@ -174,7 +174,7 @@ async function frozenPage(app: Session): Promise<string> {
 /** One cold start of the floor program serving `pages`; its peak over the 2 s after the load. */
 async function floorRun(floor: string, pages: string, display: string, work: string): Promise<Memory> {
   const home = mkdtempSync(join(work, 'floor-'));
-  const child = spawn(floor, ['--serve', pages], {
+  const child = spawnTied(floor, ['--serve', pages], {
     stdio: ['ignore', 'ignore', 'pipe'],
     env: { ...process.env, DISPLAY: display, XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache'), XDG_CONFIG_HOME: join(home, 'config') },
   });

@@ -2,13 +2,13 @@
 // display of its own, driven by WebKitWebDriver, with the page served from a local HTTP
 // server. The counterpart of stream-bench-kit's Chromium page.
 import type { ChildProcess } from 'node:child_process';
-import { spawnTied } from '../tests/e2e/harness/spawnTied';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { freePort, startXvfb, waitFor } from '../tests/app/harness';
 import { WebDriver, type Session } from '../tests/app/webdriver';
+import { spawnTied } from '../tests/e2e/harness/spawnTied';
 import { benchPageFile, buildBenchPage } from './stream-bench-kit';
 
 const MINI_BROWSER = process.env.ZANDEL_MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';

@@ -56,10 +56,14 @@ gboolean closeSlowConnection(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
+void destroyTimer(gpointer timer) {
+    g_source_destroy(static_cast<GSource*>(timer));
+    g_source_unref(static_cast<GSource*>(timer));
+}
+
 void freeDeadline(gpointer data) {
     auto* deadline = static_cast<HeadDeadline*>(data);
-    g_source_destroy(deadline->timer);
-    g_source_unref(deadline->timer);
+    destroyTimer(deadline->timer);
     g_object_unref(deadline->socket);
     delete deadline;
 }
@@ -80,11 +84,6 @@ constexpr char kIdleTimerKey[] = "zandel-idle-timer";
 gboolean closeIdleConnection(gpointer socket) {
     g_socket_close(static_cast<GSocket*>(socket), nullptr);
     return G_SOURCE_REMOVE;
-}
-
-void destroyTimer(gpointer timer) {
-    g_source_destroy(static_cast<GSource*>(timer));
-    g_source_unref(static_cast<GSource*>(timer));
 }
 
 // The timer belongs to the socket (it goes with it) and holds no reference to
