@@ -180,7 +180,8 @@ TEST_F(GoogleSignIn, AnAddressTakenWithoutItsCodeNeverReceivesTheOwnersGoogleSig
     ASSERT_EQ(asked.status, 200u);
     Headers change = {{"account-id", attacker}, {"new-email", "ann@example.com"}};
     if (asked.json().contains("Code")) {
-        change.emplace_back("email-code", asked.json()["Code"].dump());
+        const nlohmann::json code = asked.json()["Code"];
+        change.emplace_back("email-code", code.is_string() ? code.get<std::string>() : code.dump());
     }
     call("POST", "/api/update_email", change);
 
