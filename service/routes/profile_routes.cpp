@@ -155,6 +155,8 @@ Response updateEmail(const Request& request, Services& services) {
     if (const std::int64_t wait = services.codeAttempts->waitMillis(guessKey, now); wait > 0) {
         return tooManyAttempts(wait, "Too many wrong codes for this address. Try again later.");
     }
+    // The account's own code and an unbound one (from a page that named no account)
+    // both count; each is compared, and each loses a try.
     bool right = false;
     for (const PendingCode& pending : services.accounts->spendEmailTries(email, account.id)) {
         right = (pending.expiresAt > now && constantTimeEquals(pending.code, *typed)) || right;
