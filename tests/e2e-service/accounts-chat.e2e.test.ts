@@ -81,7 +81,7 @@ test('chat: the fake model answer streams into the page and is stored with the t
   const storage = { logged_in: 'true', account_id: accountId, username: 'grace', email: EMAIL };
   opened = await openPage('/', { storage });
   let page = opened.page;
-  await page.getByRole('button', { name: 'Ilvo', exact: true }).click();
+  await page.getByRole('button', { name: /^Ilvo / }).click();
   await page.getByRole('button', { name: 'New', exact: true }).click();
   await page.getByRole('heading', { name: 'New Chat' }).waitFor();
   await page.getByPlaceholder(WIDE_INPUT).fill('Say hello');
@@ -103,7 +103,7 @@ test('chat: the fake model answer streams into the page and is stored with the t
   await opened.close();
   opened = await openPage('/', { storage });
   page = opened.page;
-  await page.getByRole('button', { name: 'Ilvo', exact: true }).click();
+  await page.getByRole('button', { name: /^Ilvo / }).click();
   const history = page.getByRole('navigation', { name: 'Threads' });
   await history.getByRole('button', { name: /^Say hello/ }).click();
   await expect.poll(() => page.getByTestId(/bubble$/).allTextContents().then((texts) => texts.map((text) => text.trim()))).toEqual(['Say hello', answer]);

@@ -28,7 +28,7 @@ afterAll(stopStack);
 
 async function openNotara(): Promise<Page> {
   opened = await openPage('/', { storage: signedIn(account) });
-  await opened.page.getByRole('button', { name: 'Notara', exact: true }).click();
+  await opened.page.getByRole('button', { name: /^Notara / }).click();
   await opened.page.getByRole('heading', { name: 'Notara', exact: true }).waitFor();
   return opened.page;
 }

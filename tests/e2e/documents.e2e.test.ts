@@ -35,14 +35,14 @@ async function openNotara(options: { width?: number; storage?: Record<string, st
     alerts.push(dialog.message());
     void dialog.accept();
   });
-  await h.page.getByRole('button', { name: 'Notara', exact: true }).click();
+  await h.page.getByRole('button', { name: /^Notara / }).click();
   await h.page.getByRole('heading', { name: 'Notara', exact: true }).waitFor();
   return h.page;
 }
 
 const card = (page: Page, name: string) => page.getByRole('button', { name, exact: true });
 const editor = (page: Page) => page.getByLabel('Document text');
-const cardNames = (page: Page) => page.getByTestId('document-grid').locator('[role="button"]').evaluateAll((cards) => cards.map((c) => c.getAttribute('aria-label')));
+const cardNames = (page: Page) => page.getByTestId('document-grid').getByTestId('document-open').evaluateAll((cards) => cards.map((c) => c.getAttribute('aria-label')));
 const storedList = (page: Page, key: string) => page.evaluate((k) => JSON.parse(localStorage.getItem(k) ?? '[]') as unknown, key);
 
 test('list → open → edit → toolbar → save → reopen shows the saved text', async () => {
@@ -253,7 +253,7 @@ describe('failure messages', () => {
     const page = await openNotara({ notes: 'not used' });
     h!.service.handle('GET', '/api/tarvel/webapp/get_notes', () => ({ destroy: true }));
     await page.getByRole('button', { name: 'Back to Dashboard' }).click();
-    await page.getByRole('button', { name: 'Notara', exact: true }).click();
+    await page.getByRole('button', { name: /^Notara / }).click();
     await page.getByText('Failed to load notes. Please try again.').waitFor();
     expect(h!.consoleErrors.some((line) => line.startsWith('Error fetching notes:'))).toBe(true);
   });
@@ -325,7 +325,7 @@ describe('failure messages', () => {
       return { text: 'not json' };
     });
     await page.getByRole('button', { name: 'Back to Dashboard' }).click();
-    await page.getByRole('button', { name: 'Notara', exact: true }).click();
+    await page.getByRole('button', { name: /^Notara / }).click();
     await page.getByText('Loading documents...').waitFor();
     await page.getByRole('button', { name: 'Back to Dashboard' }).click();
     release();

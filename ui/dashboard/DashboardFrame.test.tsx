@@ -54,10 +54,10 @@ describe('start-up load', () => {
     renderDashboard();
 
     expect(screen.getByTestId('loading-skeleton')).toBeInTheDocument();
-    expect(screen.queryByRole('button', { name: 'Account settings' })).not.toBeInTheDocument();
+    expect(screen.queryByRole('button', { name: /account settings$/i })).not.toBeInTheDocument();
 
     expect(await waitForHome()).toHaveTextContent('Welcome back, Ada');
-    const profileButton = screen.getByRole('button', { name: 'Account settings' });
+    const profileButton = screen.getByRole('button', { name: /account settings$/i });
     expect(profileButton).toHaveTextContent('Ada Service');
     expect(within(profileButton).getByRole('img', { name: 'Profile' })).toHaveAttribute(
       'src',
@@ -93,7 +93,7 @@ describe('start-up load', () => {
     expect(consoleError).toHaveBeenCalledWith('Initial load failed:', expect.anything());
     expect(screen.getByText(/There was an issue loading your account information/)).toBeInTheDocument();
 
-    const profileButton = screen.getByRole('button', { name: 'Account settings' });
+    const profileButton = screen.getByRole('button', { name: /account settings$/i });
     if (!('user' in failing)) {
       expect(profileButton).toHaveTextContent('Ada Service');
       expect(cookieJar()).toMatchObject({ username: 'Ada Service' });
@@ -186,7 +186,7 @@ describe('tabs', () => {
     await waitForHome();
     expect(breadcrumb()).not.toBeInTheDocument();
 
-    await user.click(screen.getByRole('button', { name: tool }));
+    await user.click(screen.getByRole('button', { name: new RegExp(`^${tool} `) }));
     expect(await screen.findByRole('heading', { name: tool })).toBeInTheDocument();
     expect(breadcrumb()).toHaveTextContent(tool);
 
@@ -205,7 +205,7 @@ describe('tabs', () => {
     await user.click(screen.getByRole('button', { name: /Edited Plan/ }));
     expect(await screen.findByText('account acc-1; document to open: Plan')).toBeInTheDocument();
     await user.click(screen.getByRole('button', { name: 'Back to Dashboard' }));
-    await user.click(await screen.findByRole('button', { name: 'Rephra' }));
+    await user.click(await screen.findByRole('button', { name: /^Rephra / }));
     expect(await screen.findByRole('heading', { name: 'Rephra' })).toBeInTheDocument();
   });
 
@@ -229,11 +229,11 @@ describe('tabs', () => {
     renderDashboard();
     await waitForHome();
 
-    await user.click(screen.getByRole('button', { name: 'Ilvo' }));
+    await user.click(screen.getByRole('button', { name: /^Ilvo / }));
     expect(screen.queryByRole('heading', { name: /Welcome back/ })).not.toBeInTheDocument();
     expect(breadcrumb()).toHaveTextContent('Ilvo');
 
-    await user.click(screen.getByRole('button', { name: 'Home' }));
+    await user.click(screen.getByRole('button', { name: 'ZANDEL home' }));
     expect(await waitForHome()).toBeInTheDocument();
     expect(breadcrumb()).not.toBeInTheDocument();
   });
@@ -243,9 +243,9 @@ describe('tabs', () => {
     renderDashboard();
     await waitForHome();
 
-    await user.click(screen.getByRole('button', { name: 'Zandel Apps' }));
+    await user.click(screen.getByRole('button', { name: /^Zandel Apps / }));
     expect(screen.queryByRole('banner')).not.toBeInTheDocument();
-    expect(screen.queryByRole('button', { name: 'Account settings' })).not.toBeInTheDocument();
+    expect(screen.queryByRole('button', { name: /account settings$/i })).not.toBeInTheDocument();
     expect(screen.queryByTestId('noise-overlay')).not.toBeInTheDocument();
 
     await user.click(await screen.findByRole('button', { name: 'Back to Dashboard' }));
@@ -258,16 +258,16 @@ describe('tabs', () => {
     const user = userEvent.setup();
     renderDashboard();
     await waitForHome();
-    await user.click(screen.getByRole('button', { name: 'Account settings' }));
+    await user.click(screen.getByRole('button', { name: /account settings$/i }));
     await user.click(screen.getByRole('button', { name: 'Update Username' }));
     await user.click(screen.getByTestId('settings-backdrop'));
 
-    await user.click(screen.getByRole('button', { name: 'Zandel Apps' }));
+    await user.click(screen.getByRole('button', { name: /^Zandel Apps / }));
     expect(screen.queryByRole('dialog', { name: 'Account settings' })).not.toBeInTheDocument();
     await user.click(await screen.findByRole('button', { name: 'Back to Dashboard' }));
     await waitForHome();
 
-    await user.click(screen.getByRole('button', { name: 'Account settings' }));
+    await user.click(screen.getByRole('button', { name: /account settings$/i }));
     const panel = screen.getByRole('dialog', { name: 'Account settings' });
     expect(within(panel).getByRole('heading', { name: 'Update Username' })).toBeInTheDocument();
   });
@@ -276,11 +276,11 @@ describe('tabs', () => {
     const user = userEvent.setup();
     renderDashboard();
     await waitForHome();
-    expect(screen.getByRole('button', { name: 'Account settings' })).toHaveTextContent('Ada Service');
+    expect(screen.getByRole('button', { name: /account settings$/i })).toHaveTextContent('Ada Service');
 
     localStorage.setItem('username', 'Ada Stored');
-    await user.click(screen.getByRole('button', { name: 'Notara' }));
-    expect(screen.getByRole('button', { name: 'Account settings' })).toHaveTextContent('Ada Stored');
+    await user.click(screen.getByRole('button', { name: /^Notara / }));
+    expect(screen.getByRole('button', { name: /account settings$/i })).toHaveTextContent('Ada Stored');
   });
 });
 
@@ -292,10 +292,10 @@ describe('logout', () => {
     const user = userEvent.setup();
     renderDashboard();
     await waitForHome();
-    await user.click(screen.getByRole('button', { name: 'Rephra' }));
+    await user.click(screen.getByRole('button', { name: /^Rephra / }));
     await user.click(await screen.findByRole('button', { name: 'Back to Dashboard' }));
 
-    await user.click(screen.getByRole('button', { name: 'Account settings' }));
+    await user.click(screen.getByRole('button', { name: /account settings$/i }));
     await user.click(screen.getByRole('button', { name: 'Logout' }));
     await user.click(screen.getByRole('button', { name: 'Yes' }));
 

@@ -22,7 +22,8 @@ export function DashboardHeader({
   return (
     <header className="sticky top-0 z-40 flex h-16 shrink-0 items-center justify-between border-b border-white/10 bg-[#050505]/80 px-4 backdrop-blur-md md:px-8">
       <div className="flex min-w-0 items-center gap-3">
-        <button type="button" onClick={onHome} className="flex items-center gap-3" aria-label="Home">
+        {/* Accessible names start with the visible words, so a voice-control user can say what they see. */}
+        <button type="button" onClick={onHome} className="flex items-center gap-3" aria-label="ZANDEL home">
           <span className="flex h-8 w-8 items-center justify-center rounded-md bg-white">
             <img src={settings.pictures.productLogo} alt="" className="h-6 w-6 opacity-80 mix-blend-multiply" />
           </span>
@@ -39,7 +40,7 @@ export function DashboardHeader({
         <button
           type="button"
           onClick={onOpenSettings}
-          aria-label="Account settings"
+          aria-label={`${username} account settings`.trim()}
           className="flex items-center gap-3 rounded-full py-1 pr-1 pl-1 transition-colors hover:bg-white/5 md:pl-4"
         >
           <span className="hidden max-w-[12rem] truncate font-mono text-xs text-[#EAEAEA] md:inline">{username}</span>

@@ -68,16 +68,17 @@ describe('catalogue and recents', () => {
     renderHome();
     expect(screen.getByRole('heading', { level: 1 })).toHaveTextContent('Welcome back, Ada');
     const cards = screen.getAllByRole('button').filter((button) => button.getAttribute('aria-label'));
+    // Each card is named by its title and description, the words shown on it.
     expect(cards.map((card) => card.getAttribute('aria-label'))).toEqual([
-      'Ilvo',
-      'Notara',
-      'Rephra',
-      'Lintra',
-      'Vizora',
-      'Zandel Apps',
+      'Ilvo AI Assistant & Memory',
+      'Notara High-Speed Analysis',
+      'Rephra Content Reconstruction',
+      'Lintra Style & Grammar',
+      'Vizora Visual Intelligence',
+      'Zandel Apps Extensions & Add-ons',
     ]);
     expect(within(cards[5]).getByText('Extensions & Add-ons')).toBeInTheDocument();
-    expect(within(cards[0]).getByRole('img', { name: 'Ilvo' })).toHaveAttribute('src', '/media/ilvo-logo.svg');
+    expect(cards[0].querySelector('img')).toHaveAttribute('src', '/media/ilvo-logo.svg');
   });
 
   it('adds an entry on every card press, keeps five, and opens the tool', async () => {
@@ -86,13 +87,13 @@ describe('catalogue and recents', () => {
     expect(screen.getByText('No recents. Perform an action for recents to be populated.')).toBeInTheDocument();
     expect(screen.queryByRole('button', { name: 'Clear Recents' })).not.toBeInTheDocument();
 
-    await user.click(screen.getByRole('button', { name: 'Notara' }));
-    await user.click(screen.getByRole('button', { name: 'Notara' }));
+    await user.click(screen.getByRole('button', { name: /^Notara / }));
+    await user.click(screen.getByRole('button', { name: /^Notara / }));
     expect(setActiveTab).toHaveBeenLastCalledWith('Notara');
     expect(recentRows()).toEqual(['NotaraOpened Notara', 'NotaraOpened Notara']);
 
     for (const tool of ['Ilvo', 'Rephra', 'Lintra', 'Zandel Apps']) {
-      await user.click(screen.getByRole('button', { name: tool }));
+      await user.click(screen.getByRole('button', { name: new RegExp(`^${tool} `) }));
     }
     expect(setActiveTab).toHaveBeenLastCalledWith('ZandelApps');
     expect(recentRows()).toEqual([

@@ -1,5 +1,6 @@
 import { TriangleAlert } from 'lucide-react';
-import { Spinner } from '../foundation/ui';
+import { useRef } from 'react';
+import { Spinner, useDialogFocus } from '../foundation/ui';
 
 interface OfflineDialogProps {
   busy: boolean;
@@ -9,9 +10,12 @@ interface OfflineDialogProps {
 
 /** Asks before a live frontend is taken offline. */
 export function OfflineDialog({ busy, onCancel, onConfirm }: OfflineDialogProps) {
+  const dialogRef = useRef<HTMLDivElement>(null);
+  useDialogFocus(dialogRef, onCancel);
   return (
     <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/70 p-6 backdrop-blur-sm">
       <div
+        ref={dialogRef}
         role="dialog"
         aria-modal="true"
         aria-labelledby="offline-dialog-title"
@@ -34,6 +38,7 @@ export function OfflineDialog({ busy, onCancel, onConfirm }: OfflineDialogProps)
         <div className="flex w-full gap-3 pt-2">
           <button
             type="button"
+            data-autofocus
             onClick={onCancel}
             className="flex-1 rounded-lg border border-white/10 py-2.5 font-mono text-xs text-[#EAEAEA] transition-colors hover:bg-white/10"
           >

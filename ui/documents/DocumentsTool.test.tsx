@@ -311,7 +311,7 @@ describe('sharing', () => {
     Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
     renderTool();
     const card = await screen.findByRole('button', { name: 'Plan' });
-    fireEvent.click(within(card).getByRole('button', { name: 'Share Document' }));
+    fireEvent.click(within(card.closest('.group') as HTMLElement).getByRole('button', { name: 'Share Document' }));
     const link = await screen.findByDisplayValue(/\/zandel\/share_doc\/sh-1$/);
     expect(sent).toEqual([
       {
@@ -348,7 +348,7 @@ describe('sharing', () => {
     record('post', '/api/create_document_share_id', answer);
     renderTool();
     const card = await screen.findByRole('button', { name: 'Plan' });
-    fireEvent.click(within(card).getByRole('button', { name: 'Share Document' }));
+    fireEvent.click(within(card.closest('.group') as HTMLElement).getByRole('button', { name: 'Share Document' }));
     await waitFor(() => expect(alerts).toEqual(['Could not generate share link. Please try again.']));
     expect(screen.queryByRole('dialog')).toBeNull();
     expect(errors[0][0]).toBe('Share error:');
@@ -362,7 +362,7 @@ describe('sharing', () => {
     server.use(http.post(`${SERVICE}/api/create_document_share_id`, () => new Promise<Response>((resolve) => (answer = resolve))));
     renderTool();
     const card = await screen.findByRole('button', { name: 'Ideas' });
-    fireEvent.click(within(card).getByRole('button', { name: 'Share Document' }));
+    fireEvent.click(within(card.closest('.group') as HTMLElement).getByRole('button', { name: 'Share Document' }));
     await screen.findByText('Generating a secure link for your document...');
     fireEvent.click(screen.getByRole('button', { name: 'Close' }));
     await act(async () => answer(HttpResponse.json({ DocumentShareID: 'late' })));

@@ -1,4 +1,6 @@
 import { RefreshCw, X } from 'lucide-react';
+import { useRef } from 'react';
+import { useDialogFocus } from '../foundation/ui';
 import { Overlay } from './Overlay';
 import type { SuggestionDrawerState } from './useWritingSuggestions';
 
@@ -13,11 +15,14 @@ const TITLES = { sentence: 'Sentence Completions', paragraph: 'Paragraph Complet
 
 /** The list of suggestions, sliding in from the right over the view; a click inserts one. */
 export function SuggestionDrawer({ state, onAccept, onRegenerate, onClose }: SuggestionDrawerProps) {
+  const drawerRef = useRef<HTMLElement>(null);
+  useDialogFocus(drawerRef, onClose);
   return (
     <Overlay>
       <div className="fixed inset-0 z-50 font-inter">
         <button type="button" aria-label="Close suggestions drawer" tabIndex={-1} className="absolute inset-0 h-full w-full cursor-default bg-transparent" onClick={onClose} />
         <aside
+          ref={drawerRef}
           role="dialog"
           aria-label={TITLES[state.kind]}
           className="notara-drawer absolute top-0 right-0 flex h-full w-full max-w-[448px] flex-col border-l border-white/10 bg-[#0f0f0f] text-[#eaeaea] shadow-2xl"

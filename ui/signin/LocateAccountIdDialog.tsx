@@ -1,9 +1,15 @@
+import { useRef } from 'react';
+import { useDialogFocus } from '../foundation/ui';
+
 /** Tells where the account identifier is shown in the phone app. */
 export function LocateAccountIdDialog({ onClose }: { onClose: () => void }) {
+  const dialogRef = useRef<HTMLDivElement>(null);
+  useDialogFocus(dialogRef, onClose);
   return (
     <div className="fixed inset-0 z-50 flex items-center justify-center p-4">
       <div aria-hidden="true" onClick={onClose} className="absolute inset-0 bg-black/70 backdrop-blur-sm" />
       <div
+        ref={dialogRef}
         role="dialog"
         aria-modal="true"
         aria-labelledby="locate-account-id-title"

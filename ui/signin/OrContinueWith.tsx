@@ -6,7 +6,7 @@ export function OrContinueWith() {
         <div className="w-full border-t border-white/10" />
       </div>
       <p className="relative flex justify-center text-xs uppercase tracking-wider">
-        <span className="bg-[#171717] px-3 text-gray-500">Or continue with</span>
+        <span className="bg-[#171717] px-3 text-[#7a8291]">Or continue with</span>
       </p>
     </div>
   );

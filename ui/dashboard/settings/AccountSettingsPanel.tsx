@@ -1,5 +1,6 @@
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import { settings } from '../../foundation/platform/settings';
+import { useDialogFocus } from '../../foundation/ui';
 import { NOISE_TEXTURE } from '../NoiseOverlay';
 import { DeleteAccountDialog } from './DeleteAccountDialog';
 import { EmailScreen } from './EmailScreen';
@@ -29,6 +30,8 @@ export function AccountSettingsPanel({ isOpen, onClose, username, accountID, ema
   const [legalChooser, setLegalChooser] = useState<LegalDocument | null>(null);
   const [logoutShown, setLogoutShown] = useState(false);
   const [deletionShown, setDeletionShown] = useState(false);
+  const panelRef = useRef<HTMLDivElement>(null);
+  useDialogFocus(panelRef, onClose, isOpen);
 
   if (!isOpen) return null;
 
@@ -66,6 +69,7 @@ export function AccountSettingsPanel({ isOpen, onClose, username, accountID, ema
     <div className="fixed inset-0 z-50 flex items-center justify-center">
       <div data-testid="settings-backdrop" aria-hidden="true" onClick={onClose} className="absolute inset-0 bg-white/10 backdrop-blur-sm" />
       <div
+        ref={panelRef}
         role="dialog"
         aria-modal="true"
         aria-label="Account settings"

@@ -30,7 +30,7 @@ export function DeleteAccountDialog({ accountID, onCancel }: DeleteAccountDialog
   }
 
   return (
-    <DialogShell label="Delete Account">
+    <DialogShell label="Delete Account" onCancel={onCancel}>
       <Trash2 className="h-8 w-8 text-[#ff6568]" aria-hidden="true" />
       <h3 className="font-display text-lg font-medium text-white">Are You Sure?</h3>
       <p className="font-mono text-[11px] leading-relaxed text-[#888]">

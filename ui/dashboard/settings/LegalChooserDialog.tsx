@@ -30,7 +30,7 @@ export function LegalChooserDialog({ document, onClose }: LegalChooserDialogProp
   }
 
   return (
-    <DialogShell label={'Select ' + pages.title}>
+    <DialogShell label={'Select ' + pages.title} onCancel={onClose}>
       <ShieldCheck className="h-8 w-8 text-[#888]" aria-hidden="true" />
       <h3 className="font-display text-lg font-medium text-white">Select {pages.title}</h3>
       <div className="flex w-full flex-col gap-2">

@@ -8,7 +8,7 @@ interface LogoutDialogProps {
 
 export function LogoutDialog({ onConfirm, onCancel }: LogoutDialogProps) {
   return (
-    <DialogShell label="Logout">
+    <DialogShell label="Logout" onCancel={onCancel}>
       <LogOut className="h-8 w-8 text-[#888]" aria-hidden="true" />
       <h3 className="font-display text-lg font-medium text-white">Are You Sure?</h3>
       <YesNoRow onYes={onConfirm} onNo={onCancel} />

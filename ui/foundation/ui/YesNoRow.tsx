@@ -21,7 +21,8 @@ export function YesNoRow({ onYes, onNo, tone = 'primary', yesDisabled = false }:
       >
         Yes
       </button>
-      <button type="button" className={DIALOG_BUTTON} onClick={onNo}>
+      {/* The safe choice takes focus when the dialog opens. */}
+      <button type="button" data-autofocus className={DIALOG_BUTTON} onClick={onNo}>
         No
       </button>
     </div>

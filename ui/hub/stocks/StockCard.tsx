@@ -10,7 +10,7 @@ interface StockCardProps {
 function Figure({ label, value }: { label: string; value: string }) {
   return (
     <div className="flex min-w-0 flex-col">
-      <span className="font-mono text-[10px] tracking-widest text-[#666] uppercase">{label}</span>
+      <span className="font-mono text-[10px] tracking-widest text-[#7c7c7c] uppercase">{label}</span>
       <span className="truncate font-mono text-xs text-[#eaeaea]">{twoDecimals(value)}</span>
     </div>
   );
