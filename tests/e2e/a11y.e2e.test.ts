@@ -19,8 +19,8 @@ afterEach(async () => {
   h = undefined;
 });
 
-/** A catalogue card, found by the tool's name at the start of the card's name. */
-export const toolCard = (page: Page, label: string) => page.getByRole('button', { name: new RegExp(`^${label}(\\s|$)`) });
+/** A catalogue card, by the tool's name at the start of its name (the home screen has no recents here). */
+const toolCard = (page: Page, label: string) => page.getByRole('button', { name: new RegExp(`^${label}(\\s|$)`) }).last();
 
 async function openTool(page: Page, label: string) {
   await page.getByRole('heading', { name: 'Welcome back, Ada' }).waitFor();

@@ -24,7 +24,7 @@ async function openChat(width = 850): Promise<Page> {
     alerts.push(dialog.message());
     void dialog.accept();
   });
-  await h.page.getByRole('button', { name: /^Ilvo / }).click();
+  await h.page.getByRole('button', { name: 'Ilvo AI Assistant & Memory', exact: true }).click();
   return h.page;
 }
 
@@ -70,7 +70,7 @@ describe('wide layout', () => {
     // Another tab and back: same thread, conversation and typed input, no second list load.
     await page.getByPlaceholder(WIDE_INPUT).fill('unsent draft');
     await page.getByRole('button', { name: 'ZANDEL home', exact: true }).click();
-    await page.getByRole('button', { name: /^Ilvo / }).click();
+    await page.getByRole('button', { name: 'Ilvo AI Assistant & Memory', exact: true }).click();
     await page.getByRole('heading', { name: 'New Chat' }).waitFor();
     expect(await page.getByPlaceholder(WIDE_INPUT).inputValue()).toBe('unsent draft');
     expect(await bubbleTexts(page)).toEqual(['Tell me  something', ' Streaming answer arrives']);
@@ -112,7 +112,7 @@ describe('wide layout', () => {
     h.service.handle('GET', '/api/get_chats_for_user', () => ({ json: { Chats: [{ ChatID: 'long', ChatTitle: 'Long', lastDateSent: '', chats }] } }));
     h.service.handle('POST', '/api/send_aichat', () => ({ chunks: Array.from({ length: 30 }, (_, i) => `data: line ${i}\n`), delayMs: 30 }));
     const page = h.page;
-    await page.getByRole('button', { name: /^Ilvo / }).click();
+    await page.getByRole('button', { name: 'Ilvo AI Assistant & Memory', exact: true }).click();
     await page.getByRole('button', { name: /^Long/ }).click();
     const inView = async (text: string) => {
       const box = await page.getByText(text, { exact: true }).boundingBox();
@@ -133,7 +133,7 @@ describe('wide layout', () => {
     const chats = Array.from({ length: 1000 }, (_, i) => ({ MessageID: `k-${i}`, ContentType: 'String', MessageContent: `Entry ${i}`, userSent: i % 2 === 0 }));
     h.service.handle('GET', '/api/get_chats_for_user', () => ({ json: { Chats: [{ ChatID: 'huge', ChatTitle: 'Huge', lastDateSent: '', chats }] } }));
     const page = h.page;
-    await page.getByRole('button', { name: /^Ilvo / }).click();
+    await page.getByRole('button', { name: 'Ilvo AI Assistant & Memory', exact: true }).click();
     await page.getByRole('button', { name: /^Huge/ }).click();
     await page.getByText('Entry 999', { exact: true }).waitFor();
     await expect.poll(() => bubbleTexts(page).then((texts) => texts.length)).toBe(100);
@@ -179,7 +179,7 @@ describe('narrow layout', () => {
     await page.getByText('Ilvo Mobile').waitFor();
     if (SCREENSHOT_DIR) await page.screenshot({ path: `${SCREENSHOT_DIR}/chat-narrow-list.png` });
     await page.getByRole('button', { name: 'Back to Dashboard' }).click();
-    await page.getByRole('button', { name: /^Ilvo / }).waitFor();
+    await page.getByRole('button', { name: 'Ilvo AI Assistant & Memory', exact: true }).waitFor();
     expect(h!.service.requestsTo('POST', '/api/send_aichat')).toHaveLength(1);
   });
 
@@ -189,7 +189,7 @@ describe('narrow layout', () => {
   ])('a thread list answered %i shows its error on the list screen', async (status, answer, text) => {
     h = await openApp({ path: '/', width: 600, height: 850, storage: SIGNED_IN });
     h.service.handle('GET', '/api/get_chats_for_user', () => ({ status, ...answer }));
-    await h.page.getByRole('button', { name: /^Ilvo / }).click();
+    await h.page.getByRole('button', { name: 'Ilvo AI Assistant & Memory', exact: true }).click();
     await h.page.getByText(text).waitFor();
   });
 });

@@ -58,14 +58,14 @@ describe('home view', () => {
     await snapshot(page, 'chart-tooltip');
 
     await page.setViewportSize({ width: 600, height: 850 });
-    await page.getByRole('button', { name: /^Notara / }).waitFor();
+    await page.getByRole('button', { name: 'Notara High-Speed Analysis', exact: true }).waitFor();
     await snapshot(page, 'home-narrow');
   });
 
   test('opens a tool from its card and comes back with a new recent', async () => {
     const page = await openDashboard();
     await greeting(page).waitFor();
-    await page.getByRole('button', { name: /^Notara / }).click();
+    await page.getByRole('button', { name: 'Notara High-Speed Analysis', exact: true }).click();
     await page.getByRole('heading', { name: 'Notara' }).waitFor();
     expect(await page.getByTestId('breadcrumb').textContent()).toContain('Notara');
     await snapshot(page, 'tool-placeholder');

@@ -29,7 +29,7 @@ async function openPlatform(options: { cookies?: Record<string, string>; width?:
     alerts.push(dialog.message());
     void dialog.accept();
   });
-  await h.page.getByRole('button', { name: /^Zandel Apps / }).click();
+  await h.page.getByRole('button', { name: 'Zandel Apps Extensions & Add-ons', exact: true }).click();
   await h.page.getByText('Select an interface').waitFor();
   return h.page;
 }
@@ -103,7 +103,7 @@ describe('becoming a developer', () => {
     // Leaving the platform and coming back reads the cookies again: straight to the console.
     await button(page, 'Back').click();
     await button(page, 'Back').click();
-    await page.getByRole('button', { name: /^Zandel Apps / }).click();
+    await page.getByRole('button', { name: 'Zandel Apps Extensions & Add-ons', exact: true }).click();
     await button(page, /Developer/).click();
     await page.getByRole('heading', { name: 'My Applications' }).waitFor();
     expect(h!.service.requestsTo('POST', '/api/zandel_apps/register_developer')).toHaveLength(1);

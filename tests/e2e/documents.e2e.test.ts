@@ -35,12 +35,14 @@ async function openNotara(options: { width?: number; storage?: Record<string, st
     alerts.push(dialog.message());
     void dialog.accept();
   });
-  await h.page.getByRole('button', { name: /^Notara / }).click();
+  await h.page.getByRole('button', { name: 'Notara High-Speed Analysis', exact: true }).click();
   await h.page.getByRole('heading', { name: 'Notara', exact: true }).waitFor();
   return h.page;
 }
 
 const card = (page: Page, name: string) => page.getByRole('button', { name, exact: true });
+/** The whole card around a document's opening button (its date and share button). */
+const cardBox = (page: Page, name: string) => page.getByTestId('document-grid').locator('div.group').filter({ has: card(page, name) });
 const editor = (page: Page) => page.getByLabel('Document text');
 const cardNames = (page: Page) => page.getByTestId('document-grid').getByTestId('document-open').evaluateAll((cards) => cards.map((c) => c.getAttribute('aria-label')));
 const storedList = (page: Page, key: string) => page.evaluate((k) => JSON.parse(localStorage.getItem(k) ?? '[]') as unknown, key);
@@ -52,7 +54,7 @@ test('list → open → edit → toolbar → save → reopen shows the saved tex
   expect(sentList.headers['account-id']).toBe(ACCOUNT_ID);
   expect(sentList.headers['content-type']).toBe('application/json');
   await expect.poll(() => cardNames(page)).toEqual(['Groceries', 'Trip plan']);
-  expect(await card(page, 'Groceries').textContent()).toContain('Mar 7, 2025');
+  expect(await cardBox(page, 'Groceries').textContent()).toContain('Mar 7, 2025');
   await snapshot(page, 'documents-list');
 
   await card(page, 'Groceries').click();
@@ -170,7 +172,7 @@ test('a suggestion offered after the idle pause is inserted at the caret', async
 test('sharing: the link arrives, Copy writes it to the clipboard and reads "Copied!" for 2 s, and the system browser opens it', async () => {
   const page = await openNotara();
   await h!.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: APP_ORIGIN });
-  await card(page, 'Trip plan').getByRole('button', { name: 'Share Document' }).click();
+  await cardBox(page, 'Trip plan').getByRole('button', { name: 'Share Document' }).click();
   const dialog = page.getByRole('dialog', { name: 'Share Document' });
   const link = dialog.getByLabel('Share Link');
   await link.waitFor();
@@ -253,7 +255,7 @@ describe('failure messages', () => {
     const page = await openNotara({ notes: 'not used' });
     h!.service.handle('GET', '/api/tarvel/webapp/get_notes', () => ({ destroy: true }));
     await page.getByRole('button', { name: 'Back to Dashboard' }).click();
-    await page.getByRole('button', { name: /^Notara / }).click();
+    await page.getByRole('button', { name: 'Notara High-Speed Analysis', exact: true }).click();
     await page.getByText('Failed to load notes. Please try again.').waitFor();
     expect(h!.consoleErrors.some((line) => line.startsWith('Error fetching notes:'))).toBe(true);
   });
@@ -325,7 +327,7 @@ describe('failure messages', () => {
       return { text: 'not json' };
     });
     await page.getByRole('button', { name: 'Back to Dashboard' }).click();
-    await page.getByRole('button', { name: /^Notara / }).click();
+    await page.getByRole('button', { name: 'Notara High-Speed Analysis', exact: true }).click();
     await page.getByText('Loading documents...').waitFor();
     await page.getByRole('button', { name: 'Back to Dashboard' }).click();
     release();

@@ -39,7 +39,7 @@ async function openHub(options: { width?: number; expectCards?: boolean } = {}):
   await page.route('https://logos.velmora.com/stocks/**', (route) =>
     route.request().url().endsWith('/AAPL.png') ? route.fulfill({ status: 200, contentType: 'image/png', body: PNG }) : route.fulfill({ status: 404 }),
   );
-  await page.getByRole('button', { name: /^Vizora / }).click();
+  await page.getByRole('button', { name: 'Vizora Visual Intelligence', exact: true }).click();
   await page.getByRole('heading', { name: 'VIZORA' }).waitFor();
   if (options.expectCards !== false) await page.getByTestId('stock-card').first().waitFor();
   return page;
@@ -114,7 +114,7 @@ describe('hub home', () => {
       alerts.push(dialog.message());
       void dialog.accept();
     });
-    await h.page.getByRole('button', { name: /^Vizora / }).click();
+    await h.page.getByRole('button', { name: 'Vizora Visual Intelligence', exact: true }).click();
     await h.page.getByRole('heading', { name: 'Investing?' }).waitFor();
     await h.page.waitForFunction(() => true);
     await expect.poll(() => alerts).toEqual(['Error: There was an error loading stock information.']);

@@ -37,7 +37,7 @@ async function openTool(tool: ToolName, width = 850): Promise<Page> {
     void dialog.accept();
   });
   h.page.on('console', (message) => consoleLines.push(message.text()));
-  await h.page.getByRole('button', { name: new RegExp(`^${tool} `) }).click();
+  await h.page.getByRole('button', { name: `${tool} ${tool === 'Rephra' ? 'Content Reconstruction' : 'Style & Grammar'}`, exact: true }).click();
   await h.page.getByRole('heading', { name: tool, level: 1 }).waitFor();
   return h.page;
 }

@@ -25,6 +25,8 @@ export function ToolsCatalogue({ onOpenTool }: ToolsCatalogueProps) {
           </span>
           <span className="flex flex-col gap-1">
             <span className="font-display text-base font-medium text-white">{tool.label}</span>
+            {/* A space between title and description, so the read text matches the name (no gap in the flex column). */}
+            {' '}
             <span className="font-mono text-[11px] text-[#7c7c7c]">{tool.description}</span>
           </span>
         </button>
