@@ -63,7 +63,7 @@ constexpr auto kSetupDeadline = std::chrono::seconds(120);
 struct Settings {
     std::string binary;
     int loadSeconds = 8;   // each load of reads under load
-    int floodSeconds = 15; // the csu2 flood (the attempt table needs time to fill)
+    int floodSeconds = 25; // the csu2 flood: long enough to pass 100,000 random ids here
     int settleSeconds = 30;
 };
 
@@ -333,7 +333,8 @@ private:
     std::vector<std::string> chats_;
     std::string sharePath_;
     std::map<std::string, std::string> pendingSignUps_; // email → account id
-    long idleKb_ = 0;
+    long freshKb_ = 0;                                  // just started
+    long idleKb_ = 0; // after set-up (which saved and shared a 20 MiB note)
 };
 
 void Bench::setUp() {
@@ -453,10 +454,14 @@ void Bench::printRow(const std::string& label, const Reads& reads, const std::st
                                         [](const Sample& s) { return s.timedOut; });
     std::snprintf(ratio, sizeof ratio, "%s%.1f×", unanswered ? "≥" : "",
                   idleP99 > 0 ? percentile(reads.samples, 0.99) / idleP99 : 0.0);
-    std::printf("%-44s %10s %10s %6zu %9s %6s %7.1f  %s\n", label.c_str(),
+    char settle[16] = "";
+    if (reads.settleSeconds > 0) {
+        std::snprintf(settle, sizeof settle, "%.1f", reads.settleSeconds);
+    }
+    std::printf("%-44s %10s %10s %6zu %9s %6s %7s  %s\n", label.c_str(),
                 percentileText(reads.samples, 0.5).c_str(),
                 percentileText(reads.samples, 0.99).c_str(), reads.samples.size(), ratio,
-                goal.c_str(), reads.settleSeconds, what.c_str());
+                goal.c_str(), settle, what.c_str());
     std::fflush(stdout);
 }
 
@@ -570,18 +575,20 @@ void Bench::csu2Flood() {
     printRow("(e) csu2 flood, random ids, " + std::to_string(kFloodClients) + " clients", reads,
              "≤2×", "csu2: " + flood.text());
     const int total = flood.total();
-    std::printf("    csu2 answers per second: first second %d, last second %d, mean %.0f\n",
-                perSecond.front().load(), perSecond[static_cast<std::size_t>(seconds) - 1].load(),
-                total / static_cast<double>(seconds));
+    std::printf("    csu2 answers per second: first second %d, middle %d, last %d; %d in all "
+                "(each a new random id)\n",
+                perSecond.front().load(), perSecond[static_cast<std::size_t>(seconds) / 2].load(),
+                perSecond[static_cast<std::size_t>(seconds) - 1].load(), total);
     std::printf("    a real sign-up confirmation: idle %.1f ms (%s), 2 s before the flood ended "
                 "%.1f ms (%s)\n",
                 idleMs, idleStatus.c_str(), floodMs, floodStatus.c_str());
 }
 
 void Bench::largeWrites() {
-    std::printf("\nLarge writes (reads timed meanwhile as above; memory sampled every 10 ms; "
-                "idle RSS %s)\n",
-                megabytes(static_cast<double>(idleKb_)).c_str());
+    const long beforeKb = residentKilobytes(service_.pid());
+    std::printf("\nLarge writes (reads timed meanwhile as above; memory sampled every 10 ms; RSS "
+                "before them %s)\n",
+                megabytes(static_cast<double>(beforeKb)).c_str());
     std::printf("%-44s %10s %10s %6s %9s %10s %12s  %s\n", "load", "p50 ms", "p99 ms", "reads",
                 "p99÷idle", "peak RSS", "peak÷flight", "statuses");
     const auto length = std::chrono::seconds(120); // ends when the writes end
@@ -653,10 +660,13 @@ void Bench::largeWrites() {
 
     std::this_thread::sleep_for(std::chrono::seconds(settings_.settleSeconds));
     const long settledKb = residentKilobytes(service_.pid());
-    std::printf("    RSS %d s after the large writes: %s (idle %s, %.1f× idle)\n",
+    std::printf("    RSS %d s after the large writes: %s (%.1f× the %s before them, %.1f× the %s "
+                "idle)\n",
                 settings_.settleSeconds, megabytes(static_cast<double>(settledKb)).c_str(),
-                megabytes(static_cast<double>(idleKb_)).c_str(),
-                static_cast<double>(settledKb) / static_cast<double>(idleKb_));
+                static_cast<double>(settledKb) / static_cast<double>(beforeKb),
+                megabytes(static_cast<double>(beforeKb)).c_str(),
+                static_cast<double>(settledKb) / static_cast<double>(idleKb_),
+                megabytes(static_cast<double>(idleKb_)).c_str());
 }
 
 // ---- the write rate and its floor ----
@@ -744,6 +754,7 @@ void Bench::writeRate() {
 }
 
 void Bench::run() {
+    freshKb_ = residentKilobytes(service_.pid());
     setUp();
     // The idle figures: the service, and the minimal Beast server on the same client.
     std::atomic<int> always{1};
@@ -762,6 +773,10 @@ void Bench::run() {
                 "ms (%zu reads)\n",
                 percentileText(floor, 0.5).c_str(), percentileText(floor, 0.99).c_str(),
                 floor.size());
+    std::printf("service RSS: %s just started, %s idle after set-up (a 20 MiB note saved and "
+                "shared)\n",
+                megabytes(static_cast<double>(freshKb_)).c_str(),
+                megabytes(static_cast<double>(idleKb_)).c_str());
     readsUnderLoad();
     csu2Flood();
     largeWrites();

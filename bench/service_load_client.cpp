@@ -162,11 +162,11 @@ Exchange LoadClient::attempt(const Outgoing& outgoing, Steady::time_point deadli
 
 std::string statusLabel(const Exchange& exchange) {
     if (exchange.status == 0) {
-        return exchange.timedOut ? "timeout" : "failed";
+        return exchange.timedOut ? "unanswered" : "failed";
     }
     const std::string status = std::to_string(exchange.status);
     if (!exchange.complete) {
-        return status + (exchange.timedOut ? " cut" : " broken");
+        return status + (exchange.timedOut ? " unfinished" : " broken");
     }
     return status;
 }

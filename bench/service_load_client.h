@@ -55,8 +55,10 @@ private:
     boost::beast::flat_buffer buffer_;
 };
 
-// A short text label for an exchange: its status, "timeout" when no answer
-// came, "200 cut" when the answer began but did not end in time.
+// A short text label for an exchange: its status; "unanswered" when no answer
+// came before the deadline, "failed" when the connection failed first; "200
+// unfinished" when the answer began but did not end in time, "200 broken" when
+// the connection ended it.
 std::string statusLabel(const Exchange& exchange);
 
 } // namespace zandel::bench
