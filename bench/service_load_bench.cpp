@@ -310,6 +310,7 @@ private:
     void setUp();
     Reads underLoad(const std::vector<Load>& loads, std::chrono::seconds length);
     double settle();
+    void restartService();
     void printRow(const std::string& label, const Reads& reads, const std::string& goal,
                   const std::string& what);
 
@@ -575,25 +576,39 @@ void Bench::csu2Flood() {
     printRow("(e) csu2 flood, random ids, " + std::to_string(kFloodClients) + " clients", reads,
              "≤2×", "csu2: " + flood.text());
     const int total = flood.total();
-    std::printf("    csu2 answers per second: first second %d, middle %d, last %d; %d in all "
-                "(each a new random id)\n",
-                perSecond.front().load(), perSecond[static_cast<std::size_t>(seconds) / 2].load(),
-                perSecond[static_cast<std::size_t>(seconds) - 1].load(), total);
+    std::printf("    csu2 answers per second, second by second (%d in all, each a new random "
+                "id):\n     ",
+                total);
+    for (int second = 0; second < seconds; ++second) {
+        std::printf(" %d", perSecond[static_cast<std::size_t>(second)].load());
+    }
+    std::printf("\n");
     std::printf("    a real sign-up confirmation: idle %.1f ms (%s), 2 s before the flood ended "
                 "%.1f ms (%s)\n",
                 idleMs, idleStatus.c_str(), floodMs, floodStatus.c_str());
 }
 
+void Bench::restartService() {
+    probe_.close();
+    service_.restart();
+    if (!service_.waitUntilListening()) {
+        std::cerr << "zandel-service did not start again\n" << service_.recentLog();
+        std::exit(1);
+    }
+}
+
 void Bench::largeWrites() {
-    const long beforeKb = residentKilobytes(service_.pid());
-    std::printf("\nLarge writes (reads timed meanwhile as above; memory sampled every 10 ms; RSS "
-                "before them %s)\n",
-                megabytes(static_cast<double>(beforeKb)).c_str());
-    std::printf("%-44s %10s %10s %6s %9s %10s %12s  %s\n", "load", "p50 ms", "p99 ms", "reads",
-                "p99÷idle", "peak RSS", "peak÷flight", "statuses");
+    std::printf("\nLarge writes, each on a freshly started service (reads timed meanwhile as "
+                "above; memory sampled every 10 ms; growth: peak minus the fresh service's RSS)\n");
+    std::printf("%-44s %10s %10s %6s %9s %9s %10s %11s %13s  %s\n", "load", "p50 ms", "p99 ms",
+                "reads", "p99÷idle", "fresh RSS", "peak RSS", "peak÷flight", "growth÷flight",
+                "statuses");
     const auto length = std::chrono::seconds(120); // ends when the writes end
+    // Runs one load on a fresh service and prints its row; the fresh RSS.
     const auto row = [&](const std::string& label, const std::vector<Load>& loads,
                          std::size_t bytesInFlight, StatusCounts& statuses) {
+        restartService();
+        const long freshKb = residentKilobytes(service_.pid());
         PeakMemory peak(service_.pid());
         const Reads reads = underLoad(loads, length);
         const long peakKb = peak.stop();
@@ -601,13 +616,16 @@ void Bench::largeWrites() {
         char ratio[32];
         std::snprintf(ratio, sizeof ratio, "%.1f×",
                       idleP99 > 0 ? percentile(reads.samples, 0.99) / idleP99 : 0.0);
-        std::printf("%-44s %10s %10s %6zu %9s %10s %12.2f  %s\n", label.c_str(),
+        const double flight = static_cast<double>(bytesInFlight);
+        std::printf("%-44s %10s %10s %6zu %9s %9s %10s %11.2f %13.2f  %s\n", label.c_str(),
                     percentileText(reads.samples, 0.5).c_str(),
                     percentileText(reads.samples, 0.99).c_str(), reads.samples.size(), ratio,
+                    megabytes(static_cast<double>(freshKb)).c_str(),
                     megabytes(static_cast<double>(peakKb)).c_str(),
-                    static_cast<double>(peakKb) * 1024 / static_cast<double>(bytesInFlight),
-                    statuses.text().c_str());
+                    static_cast<double>(peakKb) * 1024 / flight,
+                    static_cast<double>(peakKb - freshKb) * 1024 / flight, statuses.text().c_str());
         std::fflush(stdout);
+        return freshKb;
     };
 
     // 16 notes of 24 MiB each (the whole body), saved at once.
@@ -634,8 +652,15 @@ void Bench::largeWrites() {
             }};
     };
     StatusCounts own;
-    row("(f) 16 × 24 MiB notes at once, one account", {largeSaves(own, accounts_.writer)},
-        kLargeNoteBytes * kLargeWriters, own);
+    const long freshKb =
+        row("(f) 16 × 24 MiB notes at once, one account", {largeSaves(own, accounts_.writer)},
+            kLargeNoteBytes * kLargeWriters, own);
+    std::this_thread::sleep_for(std::chrono::seconds(settings_.settleSeconds));
+    const long settledKb = residentKilobytes(service_.pid());
+    std::printf("    RSS %d s after these notes: %s, %.1f× the fresh service's %s\n",
+                settings_.settleSeconds, megabytes(static_cast<double>(settledKb)).c_str(),
+                static_cast<double>(settledKb) / static_cast<double>(freshKb),
+                megabytes(static_cast<double>(freshKb)).c_str());
     StatusCounts unknown;
     row("(f) the same with an unknown account id", {largeSaves(unknown, randomHex())},
         kLargeNoteBytes * kLargeWriters, unknown);
@@ -657,16 +682,6 @@ void Bench::largeWrites() {
                       deadline)));
               }}},
         array.size(), arrayStatuses);
-
-    std::this_thread::sleep_for(std::chrono::seconds(settings_.settleSeconds));
-    const long settledKb = residentKilobytes(service_.pid());
-    std::printf("    RSS %d s after the large writes: %s (%.1f× the %s before them, %.1f× the %s "
-                "idle)\n",
-                settings_.settleSeconds, megabytes(static_cast<double>(settledKb)).c_str(),
-                static_cast<double>(settledKb) / static_cast<double>(beforeKb),
-                megabytes(static_cast<double>(beforeKb)).c_str(),
-                static_cast<double>(settledKb) / static_cast<double>(idleKb_),
-                megabytes(static_cast<double>(idleKb_)).c_str());
 }
 
 // ---- the write rate and its floor ----

@@ -51,25 +51,27 @@ long residentKilobytes(pid_t pid) {
 ServiceProcess::ServiceProcess(const std::string& binary, const std::filesystem::path& dataDir,
                                unsigned short port,
                                const std::vector<std::pair<std::string, std::string>>& settings)
-    : port_(port) {
-    std::vector<std::string> arguments = {binary, "--port", std::to_string(port), "--data-dir",
-                                          dataDir.string()};
-    std::vector<std::string> environment;
+    : arguments_{binary, "--port", std::to_string(port), "--data-dir", dataDir.string()},
+      port_(port) {
     for (char** entry = environ; *entry != nullptr; ++entry) {
         if (!leftOut(*entry)) {
-            environment.emplace_back(*entry);
+            environment_.emplace_back(*entry);
         }
     }
     for (const auto& [name, value] : settings) {
-        environment.push_back(name + "=" + value);
+        environment_.push_back(name + "=" + value);
     }
+    start();
+}
+
+void ServiceProcess::start() {
     std::vector<char*> argv;
-    for (std::string& argument : arguments) {
+    for (std::string& argument : arguments_) {
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
     std::vector<char*> envp;
-    for (std::string& entry : environment) {
+    for (std::string& entry : environment_) {
         envp.push_back(entry.data());
     }
     envp.push_back(nullptr);
@@ -84,8 +86,7 @@ ServiceProcess::ServiceProcess(const std::string& binary, const std::filesystem:
     posix_spawn_file_actions_adddup2(&actions, logPipe[1], 2);
     posix_spawn_file_actions_addclose(&actions, logPipe[0]);
     pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(logPipe[1]);
     if (spawned != 0) {
@@ -97,13 +98,23 @@ ServiceProcess::ServiceProcess(const std::string& binary, const std::filesystem:
 }
 
 ServiceProcess::~ServiceProcess() {
+    stop();
+}
+
+void ServiceProcess::stop() {
     if (pid_ > 0) {
         ::kill(pid_, SIGTERM);
         ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
     }
     if (logReader_.joinable()) {
         logReader_.join(); // ends when the service's end closes the pipe
     }
+}
+
+void ServiceProcess::restart() {
+    stop();
+    start();
 }
 
 bool ServiceProcess::waitUntilListening() const {

@@ -36,6 +36,9 @@ public:
     ServiceProcess(const ServiceProcess&) = delete;
     ServiceProcess& operator=(const ServiceProcess&) = delete;
 
+    // Stops the service and starts it again on the same port and data folder.
+    void restart();
+
     bool started() const { return pid_ > 0; }
     pid_t pid() const { return pid_; }
     // True once the port accepts connections (within 10 s).
@@ -48,8 +51,12 @@ public:
     long logLines();
 
 private:
+    void start();
+    void stop();
     void readLog(int fd);
 
+    std::vector<std::string> arguments_;
+    std::vector<std::string> environment_;
     unsigned short port_;
     pid_t pid_ = -1;
     std::thread logReader_;
