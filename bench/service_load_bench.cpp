@@ -72,7 +72,16 @@ struct Settings {
 struct Sample {
     double milliseconds = 0;
     bool timedOut = false; // still unanswered when the load ended: a lower bound
+    bool ok = true;        // answered 200
 };
+
+// "; N reads not 200" when some reads were refused or failed.
+std::string refusedReads(const std::vector<Sample>& samples) {
+    const auto refused = std::count_if(samples.begin(), samples.end(), [](const Sample& sample) {
+        return !sample.ok && !sample.timedOut;
+    });
+    return refused == 0 ? "" : "; " + std::to_string(refused) + " reads not 200";
+}
 
 // The p-th percentile of the samples; "> N" when it is an unanswered request.
 std::string percentileText(std::vector<Sample> samples, double p) {
@@ -104,10 +113,6 @@ public:
     void add(const std::string& label) {
         std::lock_guard lock(mutex_);
         ++counts_[label];
-    }
-    int count(const std::string& label) {
-        std::lock_guard lock(mutex_);
-        return counts_[label];
     }
     int total() {
         std::lock_guard lock(mutex_);
@@ -278,20 +283,55 @@ struct Load {
     std::function<void(int index, Steady::time_point deadline)> run;
 };
 
+// Seconds of each finished share-page fetch.
+class FetchTimes {
+public:
+    void add(double seconds) {
+        std::lock_guard lock(mutex_);
+        seconds_.push_back(seconds);
+    }
+    std::string text() {
+        std::lock_guard lock(mutex_);
+        if (seconds_.empty()) {
+            return "no fetch finished";
+        }
+        std::vector<double> sorted = seconds_;
+        std::sort(sorted.begin(), sorted.end());
+        char text[96];
+        std::snprintf(text, sizeof text, "%zu fetches done, median %.1f s", sorted.size(),
+                      sorted[sorted.size() / 2]);
+        return text;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<double> seconds_;
+};
+
 struct Reads {
     std::vector<Sample> samples;
     double settleSeconds = 0; // until a read was quick again after the load
 };
 
 // Times the read, one request after another with a short pause, until `until`
-// or until every load thread has finished.
+// or until every load thread has finished. The last read may be cut short by
+// `until`: it counts (as a lower bound) only when it waited longer than every
+// answered read, since otherwise it tells nothing new.
 std::vector<Sample> probeReads(LoadClient& probe, const Outgoing& read, Steady::time_point until,
                                const std::atomic<int>& running, int maxSamples) {
     std::vector<Sample> samples;
     while (Steady::now() < until && running > 0 && static_cast<int>(samples.size()) < maxSamples) {
         const Exchange answer = probe.send(read, until);
-        samples.push_back({answer.milliseconds, !answer.complete});
+        samples.push_back({answer.milliseconds, answer.timedOut, answer.status == 200});
         std::this_thread::sleep_for(kProbePause);
+    }
+    if (samples.size() > 1 && samples.back().timedOut) {
+        const auto longest = std::max_element(
+            samples.begin(), samples.end() - 1,
+            [](const Sample& a, const Sample& b) { return a.milliseconds < b.milliseconds; });
+        if (longest->milliseconds > samples.back().milliseconds) {
+            samples.pop_back();
+        }
     }
     return samples;
 }
@@ -316,7 +356,7 @@ private:
 
     Load chatStreams(int count, StatusCounts& statuses);
     Load anonymousLogins(StatusCounts& statuses);
-    Load shareFetches(StatusCounts& statuses, std::vector<double>& fetchSeconds);
+    Load shareFetches(StatusCounts& statuses, FetchTimes& times);
     void readsUnderLoad();
     void csu2Flood();
     void largeWrites();
@@ -432,16 +472,14 @@ Load Bench::anonymousLogins(StatusCounts& statuses) {
             }};
 }
 
-Load Bench::shareFetches(StatusCounts& statuses, std::vector<double>& fetchSeconds) {
-    return {kShareClients, [this, &statuses, &fetchSeconds](int, Steady::time_point deadline) {
+Load Bench::shareFetches(StatusCounts& statuses, FetchTimes& times) {
+    return {kShareClients, [this, &statuses, &times](int, Steady::time_point deadline) {
                 LoadClient client(port_);
-                static std::mutex mutex;
                 while (Steady::now() < deadline) {
                     const Exchange answer = client.send(getRequest(sharePath_), deadline);
                     statuses.add(statusLabel(answer));
                     if (answer.complete) {
-                        std::lock_guard lock(mutex);
-                        fetchSeconds.push_back(answer.milliseconds / 1000);
+                        times.add(answer.milliseconds / 1000);
                     }
                 }
             }};
@@ -459,22 +497,11 @@ void Bench::printRow(const std::string& label, const Reads& reads, const std::st
     if (reads.settleSeconds > 0) {
         std::snprintf(settle, sizeof settle, "%.1f", reads.settleSeconds);
     }
-    std::printf("%-44s %10s %10s %6zu %9s %6s %7s  %s\n", label.c_str(),
+    std::printf("%-44s %10s %10s %6zu %10s %6s %7s  %s\n", label.c_str(),
                 percentileText(reads.samples, 0.5).c_str(),
                 percentileText(reads.samples, 0.99).c_str(), reads.samples.size(), ratio,
-                goal.c_str(), settle, what.c_str());
+                goal.c_str(), settle, (what + refusedReads(reads.samples)).c_str());
     std::fflush(stdout);
-}
-
-std::string fetchText(std::vector<double> seconds) {
-    if (seconds.empty()) {
-        return "no fetch finished";
-    }
-    std::sort(seconds.begin(), seconds.end());
-    char text[96];
-    std::snprintf(text, sizeof text, "%zu fetches done, median %.1f s", seconds.size(),
-                  seconds[seconds.size() / 2]);
-    return text;
 }
 
 void Bench::readsUnderLoad() {
@@ -483,7 +510,7 @@ void Bench::readsUnderLoad() {
                 "for %d s\n(\">\": still unanswered when the load ended; settle: seconds until a "
                 "read was quick again)\n",
                 settings_.loadSeconds);
-    std::printf("%-44s %10s %10s %6s %9s %6s %7s  %s\n", "load", "p50 ms", "p99 ms", "reads",
+    std::printf("%-44s %10s %10s %6s %10s %6s %7s  %s\n", "load", "p50 ms", "p99 ms", "reads",
                 "p99÷idle", "goal", "settle", "what the load got");
     {
         Reads idle;
@@ -509,21 +536,21 @@ void Bench::readsUnderLoad() {
     }
     {
         StatusCounts shares;
-        std::vector<double> seconds;
-        const Reads reads = underLoad({shareFetches(shares, seconds)}, length);
+        FetchTimes times;
+        const Reads reads = underLoad({shareFetches(shares, times)}, length);
         printRow("(c) 8 clients fetching a 20 MiB share page", reads, "",
-                 "share: " + shares.text() + "; " + fetchText(seconds));
+                 "share: " + shares.text() + "; " + times.text());
     }
     {
         StatusCounts chats, logins, shares;
-        std::vector<double> seconds;
+        FetchTimes times;
         model_.setMode(ModelMode::Silent);
         const Reads reads = underLoad({chatStreams(kChatStreams, chats), anonymousLogins(logins),
-                                       shareFetches(shares, seconds)},
+                                       shareFetches(shares, times)},
                                       length);
         printRow("(d) a (silent) + b + c together", reads, "≤3×",
                  "chat: " + chats.text() + "; login: " + logins.text() +
-                     "; share: " + shares.text() + "; " + fetchText(seconds));
+                     "; share: " + shares.text() + "; " + times.text());
     }
 }
 
@@ -623,7 +650,8 @@ void Bench::largeWrites() {
                     megabytes(static_cast<double>(freshKb)).c_str(),
                     megabytes(static_cast<double>(peakKb)).c_str(),
                     static_cast<double>(peakKb) * 1024 / flight,
-                    static_cast<double>(peakKb - freshKb) * 1024 / flight, statuses.text().c_str());
+                    static_cast<double>(peakKb - freshKb) * 1024 / flight,
+                    (statuses.text() + refusedReads(reads.samples)).c_str());
         std::fflush(stdout);
         return freshKb;
     };
