@@ -56,7 +56,7 @@ constexpr std::size_t kMiB = 1024 * 1024;
 constexpr std::size_t kSharedNoteBytes = 20 * kMiB;
 constexpr std::size_t kLargeNoteBytes = 24 * kMiB;
 constexpr auto kJsonArrayBytes = static_cast<std::size_t>(22.9 * kMiB);
-constexpr int kIdleSamples = 300;
+constexpr int kIdleSamples = 1000;
 constexpr auto kProbePause = std::chrono::milliseconds(10);
 constexpr auto kSetupDeadline = std::chrono::seconds(120);
 
@@ -627,7 +627,7 @@ void Bench::restartService() {
 void Bench::largeWrites() {
     std::printf("\nLarge writes, each on a freshly started service (reads timed meanwhile as "
                 "above; memory sampled every 10 ms; growth: peak minus the fresh service's RSS)\n");
-    std::printf("%-44s %10s %10s %6s %9s %9s %10s %11s %13s  %s\n", "load", "p50 ms", "p99 ms",
+    std::printf("%-44s %10s %10s %6s %10s %9s %10s %11s %13s  %s\n", "load", "p50 ms", "p99 ms",
                 "reads", "p99÷idle", "fresh RSS", "peak RSS", "peak÷flight", "growth÷flight",
                 "statuses");
     const auto length = std::chrono::seconds(120); // ends when the writes end
@@ -644,7 +644,7 @@ void Bench::largeWrites() {
         std::snprintf(ratio, sizeof ratio, "%.1f×",
                       idleP99 > 0 ? percentile(reads.samples, 0.99) / idleP99 : 0.0);
         const double flight = static_cast<double>(bytesInFlight);
-        std::printf("%-44s %10s %10s %6zu %9s %9s %10s %11.2f %13.2f  %s\n", label.c_str(),
+        std::printf("%-44s %10s %10s %6zu %10s %9s %10s %11.2f %13.2f  %s\n", label.c_str(),
                     percentileText(reads.samples, 0.5).c_str(),
                     percentileText(reads.samples, 0.99).c_str(), reads.samples.size(), ratio,
                     megabytes(static_cast<double>(freshKb)).c_str(),
