@@ -126,35 +126,42 @@ Exchange LoadClient::attempt(const Outgoing& outgoing, Steady::time_point deadli
     http::response_parser<CountingBody> parser;
     parser.body_limit(std::numeric_limits<std::uint64_t>::max());
     parser.get().body().keep = keepBody;
-    beast::error_code error;
+    // The answer is read while the body is still being written: a service may
+    // refuse early (an unknown account, a full budget) without reading it all.
+    beast::error_code writeError;
+    beast::error_code readError;
+    bool written = false;
+    bool read = false;
     stream_->expires_at(deadline);
-    net::async_write(*stream_, buffers, [&](beast::error_code written, std::size_t) {
-        if (written) {
-            error = written;
+    net::async_write(*stream_, buffers, [&](beast::error_code error, std::size_t) {
+        writeError = error;
+        written = true;
+    });
+    http::async_read_header(*stream_, buffer_, parser, [&](beast::error_code error, std::size_t) {
+        if (error) {
+            readError = error;
             return;
         }
-        http::async_read_header(
-            *stream_, buffer_, parser, [&](beast::error_code read, std::size_t) {
-                if (read) {
-                    error = read;
-                    return;
-                }
-                result.status = static_cast<int>(parser.get().result_int());
-                http::async_read(*stream_, buffer_, parser,
-                                 [&](beast::error_code rest, std::size_t) { error = rest; });
-            });
+        result.status = static_cast<int>(parser.get().result_int());
+        http::async_read(*stream_, buffer_, parser, [&](beast::error_code rest, std::size_t) {
+            readError = rest;
+            read = !rest;
+            if (!written) {
+                stream_->socket().cancel(); // the rest of the body is not wanted
+            }
+        });
     });
     io_.restart();
     io_.run();
 
     result.milliseconds = millisecondsSince(start);
-    result.complete = !error;
-    result.timedOut = error == beast::error::timeout;
+    result.complete = read;
+    result.timedOut = readError == beast::error::timeout;
     result.bodyBytes = parser.get().body().bytes;
     if (keepBody) {
         result.body = std::move(parser.get().body().text);
     }
-    if (error || !parser.get().keep_alive()) {
+    if (!read || writeError || !parser.get().keep_alive()) {
         close();
     }
     return result;
