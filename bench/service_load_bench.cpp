@@ -351,6 +351,7 @@ private:
     Reads underLoad(const std::vector<Load>& loads, std::chrono::seconds length);
     double settle();
     void restartService();
+    std::string ratioToIdle(const std::vector<Sample>& samples) const;
     void printRow(const std::string& label, const Reads& reads, const std::string& goal,
                   const std::string& what);
 
@@ -485,21 +486,30 @@ Load Bench::shareFetches(StatusCounts& statuses, FetchTimes& times) {
             }};
 }
 
+// The reads' p99 ÷ the idle p99; "≥" when some read was left unanswered.
+std::string Bench::ratioToIdle(const std::vector<Sample>& samples) const {
+    const double idleP99 = percentile(idle_, 0.99);
+    if (samples.empty() || idleP99 <= 0) {
+        return "-";
+    }
+    const bool unanswered = std::any_of(samples.begin(), samples.end(),
+                                        [](const Sample& sample) { return sample.timedOut; });
+    char ratio[32];
+    std::snprintf(ratio, sizeof ratio, "%s%.1f×", unanswered ? "≥" : "",
+                  percentile(samples, 0.99) / idleP99);
+    return ratio;
+}
+
 void Bench::printRow(const std::string& label, const Reads& reads, const std::string& goal,
                      const std::string& what) {
-    const double idleP99 = percentile(idle_, 0.99);
-    char ratio[32];
-    const bool unanswered = std::any_of(reads.samples.begin(), reads.samples.end(),
-                                        [](const Sample& s) { return s.timedOut; });
-    std::snprintf(ratio, sizeof ratio, "%s%.1f×", unanswered ? "≥" : "",
-                  idleP99 > 0 ? percentile(reads.samples, 0.99) / idleP99 : 0.0);
+    const std::string ratio = ratioToIdle(reads.samples);
     char settle[16] = "";
     if (reads.settleSeconds > 0) {
         std::snprintf(settle, sizeof settle, "%.1f", reads.settleSeconds);
     }
     std::printf("%-44s %10s %10s %6zu %10s %6s %7s  %s\n", label.c_str(),
                 percentileText(reads.samples, 0.5).c_str(),
-                percentileText(reads.samples, 0.99).c_str(), reads.samples.size(), ratio,
+                percentileText(reads.samples, 0.99).c_str(), reads.samples.size(), ratio.c_str(),
                 goal.c_str(), settle, (what + refusedReads(reads.samples)).c_str());
     std::fflush(stdout);
 }
@@ -639,15 +649,12 @@ void Bench::largeWrites() {
         PeakMemory peak(service_.pid());
         const Reads reads = underLoad(loads, length);
         const long peakKb = peak.stop();
-        const double idleP99 = percentile(idle_, 0.99);
-        char ratio[32];
-        std::snprintf(ratio, sizeof ratio, "%.1f×",
-                      idleP99 > 0 ? percentile(reads.samples, 0.99) / idleP99 : 0.0);
+        const std::string ratio = ratioToIdle(reads.samples);
         const double flight = static_cast<double>(bytesInFlight);
         std::printf("%-44s %10s %10s %6zu %10s %9s %10s %11.2f %13.2f  %s\n", label.c_str(),
                     percentileText(reads.samples, 0.5).c_str(),
-                    percentileText(reads.samples, 0.99).c_str(), reads.samples.size(), ratio,
-                    megabytes(static_cast<double>(freshKb)).c_str(),
+                    percentileText(reads.samples, 0.99).c_str(), reads.samples.size(),
+                    ratio.c_str(), megabytes(static_cast<double>(freshKb)).c_str(),
                     megabytes(static_cast<double>(peakKb)).c_str(),
                     static_cast<double>(peakKb) * 1024 / flight,
                     static_cast<double>(peakKb - freshKb) * 1024 / flight,
