@@ -14,7 +14,11 @@
 // data folder and its own fake language model. Its accounts are written into
 // the database before the service starts (so sign-up limits cannot get in the
 // way); the two sign-ups whose confirmation it times go through the API, with
-// the codes read from the service's log.
+// the codes read from the service's log. The service trusts the bench as a
+// reverse proxy (ZANDEL_TRUSTED_PROXIES=127.0.0.1), so each simulated client
+// has its own address in X-Forwarded-For: per-client limits then treat the
+// reader, the confirmations and each attacker as the different people they
+// stand for (a service without such limits ignores the header).
 #include "service_fake_model.h"
 #include "service_floor_server.h"
 #include "service_load_client.h"
@@ -179,8 +183,29 @@ Outgoing postRequest(std::string target, Headers headers, std::vector<std::strin
     return {"POST", std::move(target), std::move(headers), std::move(body)};
 }
 
+// The X-Forwarded-For header of a simulated client at 10.a.b.c.
+std::pair<std::string, std::string> clientAddress(int a, int b, int c) {
+    return {"X-Forwarded-For",
+            "10." + std::to_string(a) + "." + std::to_string(b) + "." + std::to_string(c)};
+}
+
+// Simulated clients: the reader, the set-up, the real confirmations and the
+// writers each have an address of their own; attackers get theirs per client
+// or per request.
+const auto kReaderAddress = clientAddress(1, 0, 1);
+const auto kSetupAddress = clientAddress(1, 0, 2);
+const auto kWriterAddress = clientAddress(1, 0, 3);
+
+std::pair<std::string, std::string> confirmationAddress(int n) {
+    return clientAddress(1, 1, n);
+}
+
+std::pair<std::string, std::string> attackerAddress(int group, int index) {
+    return clientAddress(2 + group, index / 250, 1 + index % 250);
+}
+
 Headers jsonHeaders(const std::string& accountId) {
-    return {{"account-id", accountId}, {"Content-Type", "application/json"}};
+    return {{"account-id", accountId}, {"Content-Type", "application/json"}, kWriterAddress};
 }
 
 const std::string kBoundary = "zandel-bench-boundary";
@@ -189,11 +214,12 @@ const std::string kChatForm = "--" + kBoundary +
                               "{\"Message\":\"Tell me a short story.\"}\r\n--" +
                               kBoundary + "--\r\n";
 
-Outgoing chatRequest(const std::string& accountId, const std::string& chatId) {
+Outgoing chatRequest(const std::string& accountId, const std::string& chatId, int index) {
     return postRequest("/api/send_aichat",
                        {{"account-id", accountId},
                         {"chat-id", chatId},
-                        {"Content-Type", "multipart/form-data; boundary=" + kBoundary}},
+                        {"Content-Type", "multipart/form-data; boundary=" + kBoundary},
+                        clientAddress(200, 0, 1 + index)},
                        {kChatForm});
 }
 
@@ -342,7 +368,7 @@ public:
           Accounts accounts)
         : settings_(std::move(settings)), service_(service), model_(model), port_(port),
           accounts_(std::move(accounts)), probe_(port),
-          read_(getRequest("/api/user", {{"account-id", accounts_.reader}})) {}
+          read_(getRequest("/api/user", {{"account-id", accounts_.reader}, kReaderAddress})) {}
 
     void run();
 
@@ -375,16 +401,17 @@ private:
     std::vector<std::string> chats_;
     std::string sharePath_;
     std::map<std::string, std::string> pendingSignUps_; // email → account id
-    long freshKb_ = 0;                                  // just started
-    long idleKb_ = 0; // after set-up (which saved and shared a 20 MiB note)
+    int confirmations_ = 0;
+    long freshKb_ = 0; // just started
+    long idleKb_ = 0;  // after set-up (which saved and shared a 20 MiB note)
 };
 
 void Bench::setUp() {
     LoadClient client(port_);
     for (const std::string& chatter : accounts_.chatters) {
-        chats_.push_back(setupCall(client,
-                                   postRequest("/api/start_aichat", {{"account-id", chatter}}),
-                                   service_)["ChatID"]);
+        chats_.push_back(setupCall(
+            client, postRequest("/api/start_aichat", {{"account-id", chatter}, kSetupAddress}),
+            service_)["ChatID"]);
     }
     // The shared note: saved as a note, then shared with the same text.
     const std::string note = markdownOfSize(kSharedNoteBytes);
@@ -398,13 +425,15 @@ void Bench::setUp() {
         service_)["DocumentShareID"];
     sharePath_ = "/zandel/share_doc/" + shareId.get<std::string>();
     // Two sign-ups through the API, confirmed later (idle and during the flood).
+    int signUp = 0;
     for (const char* name : {"confirmed-idle", "confirmed-in-flood"}) {
         const std::string email = std::string(name) + "@bench.example.com";
-        const auto answer = setupCall(
-            client,
-            postRequest("/api/csu",
-                        {{"n-un", name}, {"n-pw", "a long bench password"}, {"n-em", email}}),
-            service_);
+        const auto answer = setupCall(client,
+                                      postRequest("/api/csu", {{"n-un", name},
+                                                               {"n-pw", "a long bench password"},
+                                                               {"n-em", email},
+                                                               confirmationAddress(++signUp)}),
+                                      service_);
         pendingSignUps_[email] = answer["Message"].get<std::string>();
     }
 }
@@ -452,7 +481,8 @@ double Bench::settle() {
 Load Bench::chatStreams(int count, StatusCounts& statuses) {
     return {count, [this, &statuses](int index, Steady::time_point deadline) {
                 LoadClient client(port_);
-                const Outgoing request = chatRequest(accounts_.chatters[index], chats_[index]);
+                const Outgoing request =
+                    chatRequest(accounts_.chatters[index], chats_[index], index);
                 while (Steady::now() < deadline) {
                     statuses.add(statusLabel(client.send(request, deadline)));
                 }
@@ -466,18 +496,21 @@ Load Bench::anonymousLogins(StatusCounts& statuses) {
                     const std::string email = "nobody-" + std::to_string(index) + "-" +
                                               std::to_string(n) + "-" + randomHex().substr(0, 8) +
                                               "@unknown.example.net";
-                    statuses.add(statusLabel(client.send(
-                        postRequest("/api/login", {{"un", email}, {"pw", "a wrong password"}}),
-                        deadline)));
+                    statuses.add(statusLabel(
+                        client.send(postRequest("/api/login", {{"un", email},
+                                                               {"pw", "a wrong password"},
+                                                               attackerAddress(0, index)}),
+                                    deadline)));
                 }
             }};
 }
 
 Load Bench::shareFetches(StatusCounts& statuses, FetchTimes& times) {
-    return {kShareClients, [this, &statuses, &times](int, Steady::time_point deadline) {
+    return {kShareClients, [this, &statuses, &times](int index, Steady::time_point deadline) {
                 LoadClient client(port_);
                 while (Steady::now() < deadline) {
-                    const Exchange answer = client.send(getRequest(sharePath_), deadline);
+                    const Exchange answer =
+                        client.send(getRequest(sharePath_, {attackerAddress(1, index)}), deadline);
                     statuses.add(statusLabel(answer));
                     if (answer.complete) {
                         times.add(answer.milliseconds / 1000);
@@ -571,9 +604,11 @@ std::string Bench::confirmSignUp(const std::string& email, double& milliseconds)
         return "no code in the log";
     }
     LoadClient client(port_);
-    const Exchange answer = client.send(
-        postRequest("/api/csu2", {{"account-id", pendingSignUps_[email]}, {"uic", *code}}),
-        Steady::now() + std::chrono::seconds(30));
+    const Exchange answer =
+        client.send(postRequest("/api/csu2", {{"account-id", pendingSignUps_[email]},
+                                              {"uic", *code},
+                                              confirmationAddress(++confirmations_)}),
+                    Steady::now() + std::chrono::seconds(30));
     milliseconds = answer.milliseconds;
     return statusLabel(answer);
 }
@@ -587,12 +622,15 @@ void Bench::csu2Flood() {
     const auto start = Steady::now();
     StatusCounts flood;
     const Load floodLoad{
-        kFloodClients, [&](int, Steady::time_point deadline) {
+        kFloodClients, [&](int index, Steady::time_point deadline) {
             LoadClient client(port_);
-            while (Steady::now() < deadline) {
-                const Exchange answer = client.send(
-                    postRequest("/api/csu2", {{"account-id", randomHex()}, {"uic", "123456"}}),
-                    deadline);
+            for (int n = 0; Steady::now() < deadline; ++n) {
+                // A new random id from a new address each time (many machines).
+                const Exchange answer =
+                    client.send(postRequest("/api/csu2", {{"account-id", randomHex()},
+                                                          {"uic", "123456"},
+                                                          attackerAddress(2 + index, n % 62500)}),
+                                deadline);
                 flood.add(statusLabel(answer));
                 const auto second =
                     std::chrono::duration_cast<std::chrono::seconds>(Steady::now() - start).count();
@@ -883,7 +921,8 @@ int main(int argc, char** argv) {
         ServiceProcess service(
             settings.binary, dataDir, port,
             {{"ZANDEL_LLM_BASE_URL", "http://127.0.0.1:" + std::to_string(model.port()) + "/v1"},
-             {"ZANDEL_LLM_TIMEOUT", "600"}});
+             {"ZANDEL_LLM_TIMEOUT", "600"},
+             {"ZANDEL_TRUSTED_PROXIES", "127.0.0.1"}});
         if (!service.started() || !service.waitUntilListening()) {
             std::cerr << "zandel-service did not start\n" << service.recentLog();
             status = 1;

@@ -26,6 +26,7 @@ constexpr std::string_view kCodeMarker = "sign-up code for ";
 bool leftOut(std::string_view entry) {
     return entry.rfind("ZANDEL_LLM_", 0) == 0 || entry.rfind("ZANDEL_SMTP_URL=", 0) == 0 ||
            entry.rfind("ZANDEL_SERVICE_PORT=", 0) == 0 ||
+           entry.rfind("ZANDEL_TRUSTED_PROXIES=", 0) == 0 ||
            entry.rfind("ZANDEL_SERVICE_DATA_DIR=", 0) == 0;
 }
 
