@@ -190,6 +190,10 @@ def main():
     }
     launcher = subprocess.Popen(shlex.split(exec_line), env=env)
     try:
+        # The login screen as a screen reader meets it: each field and button with its role and name.
+        for role, name in [("entry", "Email"), ("password text", "Password"), ("push button", "Log In"),
+                           ("push button", "Google"), ("push button", "Use Account ID"), ("link", "Sign Up")]:
+            wait_for(f"the login screen's {role} {name!r}", lambda: find(role, name), 30)
         press("link", "Sign Up")
         type_into("entry", "Username", "pat")
         type_into("entry", "Email", EMAIL)
