@@ -26,6 +26,7 @@ std::unique_ptr<Services> makeServices(Config config, std::unique_ptr<Clock> clo
     constexpr std::int64_t kFifteenMinutes = 15LL * 60 * 1000;
     services->loginAttempts = std::make_unique<AttemptLimiter>(10, kFifteenMinutes);
     services->codeAttempts = std::make_unique<AttemptLimiter>(10, kFifteenMinutes);
+    services->modelRelay = std::make_unique<ModelRelay>();
     return services;
 }
 
