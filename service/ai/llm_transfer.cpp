@@ -245,8 +245,8 @@ LlmResult LlmTransfer::result(CURLcode code) {
         result.detail = "the model's answer is larger than the service accepts";
     } else if (state.silent) {
         result.failure = LlmFailure::TimedOut;
-        result.detail = "the model sent nothing for " + std::to_string(state.silenceLimitSeconds) +
-                        " seconds";
+        result.detail =
+            "the model sent nothing for " + std::to_string(state.silenceLimitSeconds) + " seconds";
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
         result.failure = LlmFailure::TimedOut;
         result.detail = "the model did not answer in time (" + std::string(state.errorText) + ")";
@@ -269,8 +269,8 @@ LlmResult LlmTransfer::result(CURLcode code) {
     return result;
 }
 
-LlmResult structuredAnswer(LlmResult transfer, const std::string& body,
-                           std::string_view schemaName, const nlohmann::json& schema) {
+LlmResult structuredAnswer(LlmResult transfer, const std::string& body, std::string_view schemaName,
+                           const nlohmann::json& schema) {
     if (!transfer.ok()) {
         return transfer;
     }

@@ -53,8 +53,8 @@ private:
 };
 
 // Turns a structured transfer's result into the checked answer (value set), or a failure.
-LlmResult structuredAnswer(LlmResult transfer, const std::string& body,
-                           std::string_view schemaName, const nlohmann::json& schema);
+LlmResult structuredAnswer(LlmResult transfer, const std::string& body, std::string_view schemaName,
+                           const nlohmann::json& schema);
 
 // Makes sure libcurl's global state is set up (once per process).
 void initialiseCurlOnce();

@@ -66,10 +66,10 @@ Response asyncStreamResponse(std::string contentType, AsyncStreamStart start) {
 }
 
 Response pulledResponse(std::string contentType, PieceSource next) {
-    return asyncStreamResponse(
-        std::move(contentType), [next = std::move(next)](std::shared_ptr<AsyncStream> stream) {
-            std::make_shared<PulledBody>(std::move(stream), next)->pump();
-        });
+    return asyncStreamResponse(std::move(contentType),
+                               [next = std::move(next)](std::shared_ptr<AsyncStream> stream) {
+                                   std::make_shared<PulledBody>(std::move(stream), next)->pump();
+                               });
 }
 
 Response deferredResponse(DeferredStart start) {

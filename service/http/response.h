@@ -67,7 +67,7 @@ struct Response {
     std::string contentType = "application/json";
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
-    StreamProducer stream;       // when set, `body` is ignored and the answer is chunked
+    StreamProducer stream;        // when set, `body` is ignored and the answer is chunked
     AsyncStreamStart asyncStream; // when set, the chunked body is pushed through an AsyncStream
     DeferredStart deferred;       // when set, the whole answer comes later through a Completion
 };

@@ -63,8 +63,7 @@ class Session;
 // The link between an answer produced elsewhere (a model transfer, a renderer,
 // a deferred handler) and its connection. Any thread may call it; it touches the
 // session only while the session is open, and never after the server stopped.
-class AnswerChannel final : public AsyncStream,
-                            public std::enable_shared_from_this<AnswerChannel> {
+class AnswerChannel final : public AsyncStream, public std::enable_shared_from_this<AnswerChannel> {
 public:
     explicit AnswerChannel(std::shared_ptr<Session> session) : session_(std::move(session)) {}
 
@@ -382,9 +381,10 @@ private:
         channel_ = std::make_shared<AnswerChannel>(shared_from_this());
         std::lock_guard lock(state_.answerChannelsMutex);
         auto& open = state_.answerChannels;
-        open.erase(std::remove_if(open.begin(), open.end(),
-                                  [](const std::weak_ptr<AnswerChannel>& c) { return c.expired(); }),
-                   open.end());
+        open.erase(
+            std::remove_if(open.begin(), open.end(),
+                           [](const std::weak_ptr<AnswerChannel>& c) { return c.expired(); }),
+            open.end());
         open.push_back(channel_);
         return channel_;
     }
@@ -413,8 +413,8 @@ private:
     void watchClient() {
         watching_ = true;
         stream_.socket().async_read_some(
-            buffer_.prepare(4096), [self = shared_from_this()](beast::error_code error,
-                                                               std::size_t bytes) {
+            buffer_.prepare(4096),
+            [self = shared_from_this()](beast::error_code error, std::size_t bytes) {
                 self->watching_ = false;
                 if (self->closedByBody_) {
                     return;
@@ -424,9 +424,8 @@ private:
                 }
                 if (self->bodyDone_) {
                     // The body ended and the watch was cancelled to read the next request.
-                    self->afterResponse(error == net::error::operation_aborted
-                                            ? beast::error_code()
-                                            : error);
+                    self->afterResponse(error == net::error::operation_aborted ? beast::error_code()
+                                                                               : error);
                     return;
                 }
                 if (error) {

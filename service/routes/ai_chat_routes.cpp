@@ -164,9 +164,8 @@ Response sendAiChat(const Request& request, Services& services) {
                     // Stored before the stream ends, exactly as the model wrote it.
                     if (!isBlank(result.text)) {
                         const std::int64_t done = services.clock->nowMillis();
-                        services.chats->storeAnswer(accountId, chatId,
-                                                    newMessage(result.text, false, done), place,
-                                                    done);
+                        services.chats->storeAnswer(
+                            accountId, chatId, newMessage(result.text, false, done), place, done);
                         services.credits->record(accountId, "send_aichat", 1.0);
                     }
                     out.write(kChatStreamEnd);

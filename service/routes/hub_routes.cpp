@@ -49,10 +49,11 @@ Response cameraCalculate(const Request& request, Services& services) {
         {"user", "Analyse this picture.", {std::get<LlmImage>(std::move(picture))}}};
     const std::string accountId = std::get<Account>(account).id;
     Response response = asyncStreamResponse(
-        "text/plain; charset=utf-8",
-        [&services, accountId, messages = std::move(messages)](std::shared_ptr<AsyncStream> stream) {
+        "text/plain; charset=utf-8", [&services, accountId, messages = std::move(messages)](
+                                         std::shared_ptr<AsyncStream> stream) {
             relayModelStream(
-                services, messages, stream, [](std::string_view delta) { return std::string(delta); },
+                services, messages, stream,
+                [](std::string_view delta) { return std::string(delta); },
                 [&services, accountId](const LlmResult& result, AsyncStream& out) {
                     if (!result.ok() && result.failure != LlmFailure::Cancelled) {
                         log::warn("camera/calculate: the language model failed: " + result.detail);

@@ -172,7 +172,8 @@ private:
     // Moves the thread's last-sent time; false when it is not the account's.
     static bool touchThread(Connection& connection, const std::string& accountId,
                             const std::string& threadId, std::int64_t now) {
-        connection.prepare("UPDATE chat_threads SET last_sent_at = ? WHERE id = ? AND account_id = ?")
+        connection
+            .prepare("UPDATE chat_threads SET last_sent_at = ? WHERE id = ? AND account_id = ?")
             .bindAll(now, threadId, accountId)
             .run();
         return connection.changes() == 1;
