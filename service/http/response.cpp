@@ -72,6 +72,47 @@ Response pulledResponse(std::string contentType, PieceSource next) {
                                });
 }
 
+Response pulledListResponse(std::string prefix, std::size_t count, ListItemWriter appendItem,
+                            std::string suffix) {
+    constexpr std::size_t kPieceBytes = 64 * 1024;
+    struct ListState {
+        std::string prefix;
+        std::string suffix;
+        std::size_t count = 0;
+        ListItemWriter appendItem;
+        std::size_t next = 0;
+        bool started = false;
+        bool done = false;
+    };
+    auto state = std::make_shared<ListState>();
+    state->prefix = std::move(prefix);
+    state->suffix = std::move(suffix);
+    state->count = count;
+    state->appendItem = std::move(appendItem);
+    return pulledResponse("application/json", [state]() -> std::optional<std::string> {
+        if (state->done) {
+            return std::nullopt;
+        }
+        std::string piece;
+        if (!state->started) {
+            piece = std::move(state->prefix);
+            state->started = true;
+        }
+        while (piece.size() < kPieceBytes && state->next < state->count) {
+            if (state->next > 0) {
+                piece += ',';
+            }
+            state->appendItem(state->next, piece);
+            ++state->next;
+        }
+        if (state->next == state->count) {
+            piece += state->suffix;
+            state->done = true;
+        }
+        return piece;
+    });
+}
+
 Response deferredResponse(DeferredStart start) {
     Response response;
     response.deferred = std::move(start);

@@ -92,6 +92,13 @@ using PieceSource = std::function<std::optional<std::string>()>;
 // kStreamHighMark bytes of it exist at once, and no worker waits for the client.
 Response pulledResponse(std::string contentType, PieceSource next);
 
+// A JSON list answer made as the client reads it: `prefix`, the `count` items
+// separated by commas (each appended by `appendItem(index, out)`, in order), then
+// `suffix`. Pieces are about 64 KiB; only the items' source exists whole.
+using ListItemWriter = std::function<void(std::size_t index, std::string& out)>;
+Response pulledListResponse(std::string prefix, std::size_t count, ListItemWriter appendItem,
+                            std::string suffix);
+
 // An answer that a Completion gives later (for example when a model has answered).
 Response deferredResponse(DeferredStart start);
 
