@@ -57,7 +57,7 @@ const MarkdownBlock = memo(
  * typeset again, so a streamed answer costs only its newest piece.
  */
 export function Markdown({ text, variant, components, className }: MarkdownProps) {
-  const [splitters] = useState(() => ({ plain: new BlockSplitter('plain'), math: new BlockSplitter('math') }));
+  const [splitters] = useState(() => ({ plain: new BlockSplitter('plain'), math: new BlockSplitter('math'), chat: new BlockSplitter('chat') }));
   const blocks = useMemo(
     () => splitters[variant].splitParsed(text ?? '').map(({ source, tree }) => ({ source, tree: new TreeOnce(tree) })),
     [splitters, text, variant],
