@@ -91,6 +91,7 @@ async function openThread(name: RegExp | string) {
   return user;
 }
 
+// The answers are rendered as Markdown, which drops the space the word framing puts first.
 const bubbles = () => screen.queryAllByTestId(/bubble$/).map((bubble) => bubble.textContent);
 
 // ---- tests ---------------------------------------------------------------------------
@@ -257,17 +258,17 @@ describe('sending', () => {
     expect(bubbles()).toEqual(['Where to?', 'Lisbon.', '  Two  spaces', '']);
     await body.push('lo\ndata: there\n');
     // Chunks are handed on at most once per frame: this one shows by the next frame.
-    await waitFor(() => expect(bubbles().at(-1)).toBe(' Hello there'));
+    await waitFor(() => expect(bubbles().at(-1)).toBe('Hello there'));
     await body.push('data: [DONE]\n');
     await body.end();
-    expect(bubbles().at(-1)).toBe(' Hello there');
+    expect(bubbles().at(-1)).toBe('Hello there');
     expect(alerts).toEqual([]);
 
     // Away and back: the thread record holds the new exchange.
     await user.click(screen.getByRole('button', { name: /^Quiet/ }));
     expect(bubbles()).toEqual([]);
     await user.click(screen.getByRole('button', { name: /^Trip plans/ }));
-    expect(bubbles()).toEqual(['Where to?', 'Lisbon.', '  Two  spaces', ' Hello there']);
+    expect(bubbles()).toEqual(['Where to?', 'Lisbon.', '  Two  spaces', 'Hello there']);
   });
 
   test.each([
@@ -282,7 +283,7 @@ describe('sending', () => {
     if (name !== 'a response without a body') await body.push('data: Partial\n');
     await breakOff(body);
     await waitFor(() => expect(alerts).toEqual(['Transmission failed.']));
-    const shown = name === 'a response without a body' ? ['Where to?', 'Lisbon.', 'Hi'] : ['Where to?', 'Lisbon.', 'Hi', ' Partial'];
+    const shown = name === 'a response without a body' ? ['Where to?', 'Lisbon.', 'Hi'] : ['Where to?', 'Lisbon.', 'Hi', 'Partial'];
     expect(bubbles()).toEqual(shown);
     await user.click(screen.getByRole('button', { name: /^Quiet/ }));
     await user.click(screen.getByRole('button', { name: /^Trip plans/ }));
@@ -303,11 +304,11 @@ describe('sending', () => {
     await waitFor(() => expect(requests).toHaveLength(2));
     await second.push('data: Two\n');
     await first.push('\ndata: more\n');
-    expect(bubbles()).toEqual(['First', ' One more', 'Second', ' Two']);
+    expect(bubbles()).toEqual(['First', 'One more', 'Second', 'Two']);
     await second.end();
     await first.push('data: still\n');
     await first.end();
-    const final = ['First', ' One more still', 'Second', ' Two'];
+    const final = ['First', 'One more still', 'Second', 'Two'];
     expect(bubbles()).toEqual(final);
     await user.click(screen.getByRole('button', { name: /^Trip plans/ }));
     await user.click(screen.getByRole('button', { name: /^Quiet/ }));
@@ -327,7 +328,7 @@ describe('sending', () => {
     await body.end();
     expect(bubbles()).toEqual(['Where to?', 'Lisbon.']);
     await user.click(screen.getByRole('button', { name: /^Quiet/ }));
-    expect(bubbles()).toEqual(['Question', ' Start of the answer']);
+    expect(bubbles()).toEqual(['Question', 'Start of the answer']);
   });
 
   test('a tab switch keeps the thread, the conversation and the typed input', async () => {

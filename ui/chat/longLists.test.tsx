@@ -53,5 +53,6 @@ describe('long conversations', () => {
     // Another conversation opens with its own newest page.
     rerender(<ConversationBody messages={messages(300, 'other')} layout="wide" endRef={endRef} />);
     expect(drawn()[0]).toBe('other message 200');
-  });
+    // Over a hundred bubbles, half of them rendered as Markdown, take seconds in jsdom.
+  }, 30_000);
 });
