@@ -4,6 +4,7 @@ import { memo } from 'react';
 import type { MessageRecord } from './chatTypes';
 import { ChatAnswer } from './ChatAnswer';
 import { GrowingText } from './GrowingText';
+import { hasLongStretch } from './longBlock';
 
 export type ChatLayout = 'wide' | 'narrow';
 
@@ -26,7 +27,7 @@ function MessageBubbleView({ message, layout }: MessageBubbleProps) {
   }
 
   const bubble = 'break-words px-4 py-3 font-inter text-sm font-light leading-relaxed';
-  if (!message.userSent) {
+  if (!message.userSent && !hasLongStretch(message.MessageContent)) {
     // The assistant's answers are Markdown: the renderer lays out their line breaks.
     return (
       <div className={`flex ${side}`} data-message-id={message.MessageID}>
@@ -39,15 +40,19 @@ function MessageBubbleView({ message, layout }: MessageBubbleProps) {
     );
   }
 
-  // The user's own text stays plain. Wide windows keep its line breaks and runs of spaces;
-  // narrow ones let them collapse.
+  // The user's own text stays plain, and so does an answer with a block too long to render
+  // as Markdown while it grows (see longBlock.ts). Wide windows keep line breaks and runs
+  // of spaces; narrow ones let them collapse.
+  const colours = message.userSent
+    ? 'bg-[#262626] border border-white/15 text-white'
+    : 'bg-[#0F0F0F] border-l-2 border-white text-[#EAEAEA]';
   const whiteSpace = layout === 'wide' ? 'whitespace-pre-wrap' : 'whitespace-normal';
   return (
     <div className={`flex ${side}`} data-message-id={message.MessageID}>
       <GrowingText
         text={message.MessageContent}
-        className={`${width} bg-[#262626] border border-white/15 text-white ${whiteSpace} ${bubble}`}
-        testId="user-bubble"
+        className={`${width} ${colours} ${whiteSpace} ${bubble}`}
+        testId={message.userSent ? 'user-bubble' : 'answer-bubble'}
       />
     </div>
   );
