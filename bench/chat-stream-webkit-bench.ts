@@ -10,6 +10,7 @@ import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { Desktop, openDashboardSignedIn, settle, startFakeService, waitFor, type FakeServiceRun } from '../tests/app/harness';
 import type { Session } from '../tests/app/webdriver';
+import { buildChatAnswer } from './render-bench-page';
 
 const SIGNED_IN = { logged_in: 'true', account_id: 'acc-1', username: 'Ada', email: 'ada@example.com' };
 const WIDE_INPUT = 'input[placeholder="Input command or query..."]';
@@ -151,36 +152,11 @@ async function main() {
   }
 }
 
-/** One section of the 1 MiB Markdown answer: heading, text, a table with formulas, code, a list and a display formula. */
-const markdownSection = (i: number) => `## Step ${i}: the quadratic case
-
-Given $a x^2 + b x + c = 0$ with $a \\neq 0$ and $a = ${i % 90}$, the roots follow.
-
-| Case | Condition | Roots |
-|---|---|---|
-| two real | $\\Delta > 0$ | $x_{1,2} = \\frac{-b \\pm \\sqrt{\\Delta}}{2a}$ |
-| one | $\\Delta = 0$ | $x = -b / 2a$ |
-
-\`\`\`python
-def roots(a, b, c):
-    return (-b + (b*b - 4*a*c) ** 0.5) / (2*a)
-\`\`\`
-
-1. Compute **the discriminant**.
-2. Check its sign; see [the notes](https://example.com/notes/${i}).
-
-$$
-\\sum_{k=1}^{${i % 90}} k = \\frac{n(n+1)}{2}
-$$
-
-`;
-
 const END_MARK = 'End of the answer.';
 
+/** The render bench's chat answer (tables, code, lists, two formulas a section) grown to `bytes`. */
 function markdownAnswer(bytes: number): string {
-  let text = '';
-  for (let i = 0; text.length < bytes; i++) text += markdownSection(i);
-  return text + END_MARK + '\n';
+  return buildChatAnswer(bytes) + END_MARK + '\n';
 }
 
 /** Our service's framing: one JSON string per data line, then [DONE]; cut into `chunkBytes` chunks (one chunk when 0). */
@@ -210,7 +186,7 @@ function wordsBody(bytes: number, chunkBytes: number): { chunks: string[]; endWo
  */
 async function markdownAnswers(app: Session, fake: FakeServiceRun): Promise<void> {
   const text = markdownAnswer(1024 * 1024);
-  console.log(`1 MiB answers in the real app (WebKitGTK): Markdown (${text.length} characters, ${(text.match(/\$/g) ?? []).length / 2} formula delimiters pairs) beside today's plain-text path and the floor`);
+  console.log(`1 MiB answers in the real app (WebKitGTK): Markdown (${text.length} characters, ${(text.match(/\$/g) ?? []).length / 2} formulas) beside today's plain-text path and the floor`);
   const cases = [
     { name: 'plain-text path (word framing), 16 KiB chunks', kind: 'words', chunkBytes: CHUNK_BYTES },
     { name: 'Markdown (marked pieces), 16 KiB chunks', kind: 'markdown', chunkBytes: CHUNK_BYTES },

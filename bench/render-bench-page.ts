@@ -57,10 +57,13 @@ def insertion_sort(xs):
 
 `;
 
-/** The chat bench answer: 45 sections of tables, code and lists, 90 formulas, about 20 KB. */
-export function buildChatAnswer(): string {
+/**
+ * The chat bench answer: sections of tables, code and lists with two formulas each; 45
+ * sections (90 formulas, about 20 KB) unless `bytes` asks for more.
+ */
+export function buildChatAnswer(bytes = 0): string {
   let answer = '';
-  for (let i = 0; i < 45; i++) answer += chatSection(i);
+  for (let i = 0; i < 45 || answer.length < bytes; i++) answer += chatSection(i);
   return answer;
 }
 

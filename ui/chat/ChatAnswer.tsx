@@ -9,6 +9,9 @@ import { CHAT_ELEMENTS } from './chatElements';
 import { revealCut } from './revealCut';
 import { FIRST_REVEAL_STEP, MIN_REVEAL_STEP, nextRevealStep } from './revealStep';
 
+/** Answers longer than this take the bubble's whole width. */
+const WHOLE_WIDTH_FROM = 2_000;
+
 interface ChatAnswerProps {
   text: string;
   className: string;
@@ -44,8 +47,11 @@ export function ChatAnswer({ text, className, testId }: ChatAnswerProps) {
     return () => cancelAnimationFrame(frame);
   }, [behind, end]);
 
+  // A long answer takes the bubble's whole width, as its lines wrap anyway: the browser then
+  // need not measure all its content to size the bubble each time a block is added.
+  const long = text.length > WHOLE_WIDTH_FROM;
   return (
-    <div ref={containerRef} className={className} data-testid={testId}>
+    <div ref={containerRef} className={long ? `${className} w-full` : className} data-testid={testId}>
       <Markdown text={end === text.length ? text : text.slice(0, end)} variant="chat" components={CHAT_ELEMENTS} />
     </div>
   );
