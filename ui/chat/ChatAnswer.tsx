@@ -52,7 +52,7 @@ export function ChatAnswer({ text, className, testId }: ChatAnswerProps) {
   const long = text.length > WHOLE_WIDTH_FROM;
   return (
     <div ref={containerRef} className={long ? `${className} w-full` : className} data-testid={testId}>
-      <Markdown text={end === text.length ? text : text.slice(0, end)} variant="chat" components={CHAT_ELEMENTS} />
+      <Markdown text={end === text.length ? text : text.slice(0, end)} variant="chat" components={CHAT_ELEMENTS} skipOffscreen />
     </div>
   );
 }
