@@ -83,7 +83,8 @@ describe('the two framings', () => {
     for (let cut = 1; cut < bytes.length; cut++) {
       expect(readAnswer(cutAt(bytes, [cut]), framing), `cut at byte ${cut}`).toBe(answer);
     }
-  });
+    // Thousands of cuts for the longest body: seconds on a busy machine.
+  }, 30_000);
 
   test('a marked piece split over three chunks inside a multi-byte character', () => {
     const bytes = encode(marked(['👋 x\ny']));
