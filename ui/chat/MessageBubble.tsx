@@ -4,7 +4,7 @@ import { memo } from 'react';
 import type { MessageRecord } from './chatTypes';
 import { ChatAnswer } from './ChatAnswer';
 import { GrowingText } from './GrowingText';
-import { hasLongStretch } from './longBlock';
+import { showsAsPlainText } from './longBlock';
 
 export type ChatLayout = 'wide' | 'narrow';
 
@@ -27,7 +27,7 @@ function MessageBubbleView({ message, layout }: MessageBubbleProps) {
   }
 
   const bubble = 'break-words px-4 py-3 font-inter text-sm font-light leading-relaxed';
-  if (!message.userSent && !hasLongStretch(message.MessageContent)) {
+  if (!message.userSent && !showsAsPlainText(message.MessageContent)) {
     // The assistant's answers are Markdown: the renderer lays out their line breaks.
     return (
       <div className={`flex ${side}`} data-message-id={message.MessageID}>
@@ -40,8 +40,8 @@ function MessageBubbleView({ message, layout }: MessageBubbleProps) {
     );
   }
 
-  // The user's own text stays plain, and so does an answer with a block too long to render
-  // as Markdown while it grows (see longBlock.ts). Wide windows keep line breaks and runs
+  // The user's own text stays plain, and so does an answer too long to render as Markdown
+  // (see longBlock.ts). Wide windows keep line breaks and runs
   // of spaces; narrow ones let them collapse.
   const colours = message.userSent
     ? 'bg-[#262626] border border-white/15 text-white'

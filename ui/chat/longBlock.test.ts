@@ -1,4 +1,4 @@
-import { hasLongStretch } from './longBlock';
+import { hasLongStretch, LONGEST_MARKDOWN_ANSWER, showsAsPlainText } from './longBlock';
 
 describe('a stretch too long to render as Markdown', () => {
   const para = (length: number) => 'w'.repeat(length);
@@ -12,4 +12,11 @@ describe('a stretch too long to render as Markdown', () => {
   ])('%s: %s', (_name, text, long) => {
     expect(hasLongStretch(text, 100)).toBe(long);
   });
+});
+
+test('an answer of short blocks shows as Markdown up to its size limit, as plain text beyond', () => {
+  const block = 'A paragraph of an answer.\n\n';
+  const atLimit = block.repeat(Math.floor(LONGEST_MARKDOWN_ANSWER / block.length));
+  expect(showsAsPlainText(atLimit)).toBe(false);
+  expect(showsAsPlainText(atLimit + block.repeat(2))).toBe(true);
 });

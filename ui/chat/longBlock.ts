@@ -8,6 +8,18 @@
 /** A stretch without a blank line longer than this is drawn as plain text. */
 export const LONGEST_MARKDOWN_STRETCH = 16 * 1024;
 
+/**
+ * An answer longer than this is drawn as plain text: measured in WebKitGTK, a 1 MiB
+ * Markdown answer took minutes to draw, with the page blocked for seconds at a time, where
+ * plain text takes seconds (see README, Markdown answers). Far beyond what a model answers.
+ */
+export const LONGEST_MARKDOWN_ANSWER = 256 * 1024;
+
+/** True when an answer is drawn as plain text rather than Markdown (see above). */
+export function showsAsPlainText(text: string): boolean {
+  return text.length > LONGEST_MARKDOWN_ANSWER || hasLongStretch(text);
+}
+
 const BLANK_LINE = /\n[ \t\r]*\n/g;
 
 /** True when some stretch of `text` between blank lines is longer than `limit`. */
