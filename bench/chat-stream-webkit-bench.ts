@@ -187,15 +187,23 @@ function wordsBody(bytes: number, chunkBytes: number): { chunks: string[]; endWo
 async function markdownAnswers(app: Session, fake: FakeServiceRun): Promise<void> {
   const text = markdownAnswer(1024 * 1024);
   console.log(`1 MiB answers in the real app (WebKitGTK): Markdown (${text.length} characters, ${(text.match(/\$/g) ?? []).length / 2} formulas) beside today's plain-text path and the floor`);
+  // The chat draws answers over 256 KB as plain text (ui/chat/longBlock.ts): the 1 MiB
+  // Markdown answer shows how, and the 200 KB one what Markdown costs below that size.
+  const smaller = markdownAnswer(200 * 1024);
   const cases = [
-    { name: 'plain-text path (word framing), 16 KiB chunks', kind: 'words', chunkBytes: CHUNK_BYTES },
-    { name: 'Markdown (marked pieces), 16 KiB chunks', kind: 'markdown', chunkBytes: CHUNK_BYTES },
-    { name: 'plain-text path, sent at once', kind: 'words', chunkBytes: 0 },
-    { name: 'Markdown, sent at once', kind: 'markdown', chunkBytes: 0 },
+    { name: 'plain-text path (word framing), 16 KiB chunks', kind: 'words', chunkBytes: CHUNK_BYTES, text },
+    { name: 'Markdown (marked pieces), 16 KiB chunks', kind: 'markdown', chunkBytes: CHUNK_BYTES, text },
+    { name: 'plain-text path, sent at once', kind: 'words', chunkBytes: 0, text },
+    { name: 'Markdown, sent at once', kind: 'markdown', chunkBytes: 0, text },
+    { name: '200 KB Markdown answer, 16 KiB chunks', kind: 'markdown', chunkBytes: CHUNK_BYTES, text: smaller },
+    { name: '200 KB Markdown answer, sent at once', kind: 'markdown', chunkBytes: 0, text: smaller },
   ] as const;
-  for (const run of cases) {
+  // BENCH_MARKDOWN_CASES="1,4" runs only the cases at those places (counted from 0).
+  const picked = process.env.BENCH_MARKDOWN_CASES?.split(',').map(Number);
+  for (const [place, run] of cases.entries()) {
+    if (picked && !picked.includes(place)) continue;
     const marked = run.kind === 'markdown';
-    const chunks = marked ? markedBody(text, 64, run.chunkBytes) : wordsBody(1024 * 1024, run.chunkBytes).chunks;
+    const chunks = marked ? markedBody(run.text, 64, run.chunkBytes) : wordsBody(1024 * 1024, run.chunkBytes).chunks;
     const headers: Record<string, string> = { 'Content-Type': 'text/event-stream; charset=utf-8' };
     if (marked) Object.assign(headers, { 'X-Answer-Pieces': 'json', 'Access-Control-Expose-Headers': 'X-Answer-Pieces' });
     fake.service.handle('POST', '/api/send_aichat', () => ({ headers, chunks, delayMs: 1 }));
@@ -220,7 +228,7 @@ async function markdownAnswers(app: Session, fake: FakeServiceRun): Promise<void
     await app.type(WIDE_INPUT, 'Tell me' + ENTER);
     // The end is on screen once the bubble's last drawn block holds the answer's last words.
     const endShown = marked
-      ? `const b = document.querySelector('[data-testid="answer-bubble"] .zandel-markdown'); return b?.lastElementChild?.textContent.includes(${JSON.stringify(END_MARK)}) === true`
+      ? `const b = document.querySelector('[data-testid="answer-bubble"]'); const last = b?.querySelector('.zandel-markdown')?.lastElementChild ?? b?.lastChild; return last?.textContent.includes(${JSON.stringify(END_MARK)}) === true`
       : `const b = document.querySelector('[data-testid="answer-bubble"]'); return b?.lastChild?.textContent.endsWith('finished') === true`;
     await waitFor(async () => ((await app.execute<boolean>(endShown)) ? true : undefined), 'the whole answer', 900_000);
     const total = Date.now() - start;
