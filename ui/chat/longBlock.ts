@@ -9,11 +9,12 @@
 export const LONGEST_MARKDOWN_STRETCH = 16 * 1024;
 
 /**
- * An answer longer than this is drawn as plain text: measured in WebKitGTK, a 1 MiB
- * Markdown answer took minutes to draw, with the page blocked for seconds at a time, where
- * plain text takes seconds (see README, Markdown answers). Far beyond what a model answers.
+ * An answer longer than this is drawn as plain text. Measured in WebKitGTK, a 20 KB Markdown
+ * answer streams at a p95 of 14 ms per chunk, but one of 200 KB blocked the page for seconds
+ * at a time and took minutes to draw (see README, Markdown answers); a model's answers
+ * stay well below this.
  */
-export const LONGEST_MARKDOWN_ANSWER = 256 * 1024;
+export const LONGEST_MARKDOWN_ANSWER = 64 * 1024;
 
 /** True when an answer is drawn as plain text rather than Markdown (see above). */
 export function showsAsPlainText(text: string): boolean {

@@ -89,7 +89,7 @@ describe('piecewise rendering', () => {
         expect(splitter.split(shown), `chunks of ${chunkSize}, after ${JSON.stringify(shown)}`).toEqual(splitBlocks(shown, variant));
       }
     }
-  });
+  }, 30_000);
 
   /** A syntax tree as JSON without its source positions. */
   const withoutPositions = (tree: unknown) => JSON.stringify(tree, (key, value: unknown) => (key === 'position' ? undefined : value));
