@@ -7,6 +7,8 @@
 #   4. page end-to-end tests in Debian's Chromium against a fake Service API, then against
 #      the real zandel-service
 #   5. the real program end to end under Xvfb, driven over WebDriver
+#   6. the Debian package: built, checked (lintian, desktop entry, AppStream), installed,
+#      started from its desktop entry and used through the accessibility bus, removed
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,9 +32,14 @@ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DZANDEL_AUTOMATION=ON \
 cmake --build build-test -j2
 ctest --test-dir build-test --output-on-failure
 
-echo "== portable core for Windows (mingw-w64 cross build: compiled and linked, not run; no wine)"
+echo "== portable core for Windows (mingw-w64 cross build, its tests run under wine64)"
 cmake -S . -B build-mingw -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=tools/mingw-w64.cmake
 cmake --build build-mingw -j2
+# A throwaway Wine prefix; Mono and Gecko are not needed (and would be offered for download).
+wine_prefix=$(mktemp -d)
+WINEPREFIX="$wine_prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+  /usr/lib/wine/wine64 build-mingw/zandel_core_tests.exe
+rm -rf "$wine_prefix"
 
 echo "== page end-to-end tests (Chromium)"
 npx vitest run --config tests/e2e/vitest.config.ts
@@ -44,3 +51,6 @@ ZANDEL_SERVICE_BINARY="$PWD/build-test/service/zandel-service" npx vitest run --
 
 echo "== program end-to-end tests (WebKitGTK over WebDriver)"
 ZANDEL_APP_BINARY="$PWD/build-test/shell/zandel" npx vitest run --config tests/app/vitest.config.ts
+
+echo "== Debian package: build, checks, install, use from the desktop entry, removal"
+tests/package/run.sh build-test/tests/app/zandel_close_window

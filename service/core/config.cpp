@@ -32,6 +32,27 @@ constexpr const char* kExtraSettings[] = {
     "ZANDEL_LLM_TIMEOUT",  "ZANDEL_STOCK_QUOTE_URL", "ZANDEL_APP_HOSTING_BASE_URL",
 };
 
+// The non-empty, space-trimmed items of a comma list.
+std::vector<std::string> readList(EnvironmentLookup lookup, const char* name) {
+    const std::string text = readString(lookup, name, "");
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t comma = text.find(',', start);
+        if (comma == std::string::npos) {
+            comma = text.size();
+        }
+        std::string item = text.substr(start, comma - start);
+        item.erase(0, item.find_first_not_of(' '));
+        item.erase(item.find_last_not_of(' ') + 1);
+        if (!item.empty()) {
+            items.push_back(item);
+        }
+        start = comma + 1;
+    }
+    return items;
+}
+
 } // namespace
 
 std::string Config::extraOr(const std::string& name, const std::string& fallback) const {
@@ -88,6 +109,9 @@ Config configFromEnvironment(EnvironmentLookup lookup) {
         }
         start = comma + 1;
     }
+    config.trustedProxies = readList(lookup, "ZANDEL_TRUSTED_PROXIES");
+    config.hashThreads = readNumber<std::size_t>(lookup, "ZANDEL_HASH_THREADS", config.hashThreads);
+    config.hashQueue = readNumber<std::size_t>(lookup, "ZANDEL_HASH_QUEUE", config.hashQueue);
     for (const char* name : kExtraSettings) {
         config.extra[name] = readString(lookup, name, "");
     }
