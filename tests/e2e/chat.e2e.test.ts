@@ -349,7 +349,7 @@ describe('Markdown answers', () => {
     ];
     h.service.handle('GET', '/api/get_chats_for_user', () => ({ json: { Chats: [{ ChatID: 'md', ChatTitle: 'Stored', lastDateSent: '', chats }] } }));
     alerts = [];
-    await h.page.getByRole('button', { name: 'Ilvo', exact: true }).click();
+    await h.page.getByRole('button', { name: 'Ilvo AI Assistant & Memory', exact: true }).click();
     await h.page.getByRole('button', { name: /^Stored/ }).click();
     await expectFormatted(h.page);
   });
