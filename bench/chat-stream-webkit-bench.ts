@@ -100,7 +100,7 @@ async function main() {
   try {
     const app = await desktop.launch();
     await openDashboardSignedIn(app, SIGNED_IN);
-    await app.click('button[aria-label="Ilvo"]');
+    await app.click('button[aria-label^="Ilvo "]');
     await waitFor(async () => ((await app.execute<boolean>(`return document.querySelector('nav[aria-label="Threads"]')?.textContent.includes('Sample thread')`)) === true ? true : undefined), 'the thread list');
     console.log(`streamed answer in the real app (WebKitGTK), chunks of ${CHUNK_BYTES / 1024} KiB`);
     // BENCH_SIZES="1 MiB" runs only the sizes named.
@@ -253,8 +253,8 @@ async function openChat(app: Session): Promise<void> {
       if (attempt === 5) throw error;
     }
   }
-  await waitFor(async () => ((await app.execute<boolean>(`return document.querySelector('button[aria-label="Ilvo"]') !== null`)) ? true : undefined), 'the dashboard', 60_000);
-  await app.click('button[aria-label="Ilvo"]');
+  await waitFor(async () => ((await app.execute<boolean>(`return document.querySelector('button[aria-label^="Ilvo "]') !== null`)) ? true : undefined), 'the dashboard', 60_000);
+  await app.click('button[aria-label^="Ilvo "]');
 }
 
 async function largeStoredData(app: Session, fake: FakeServiceRun): Promise<void> {

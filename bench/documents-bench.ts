@@ -48,7 +48,7 @@ async function enterNotara(app: OpenedApp, notes: unknown[]): Promise<number> {
       button?.click();
       await new Promise<void>((done) => {
         const check = () => {
-          const shown = document.querySelectorAll('[data-testid="document-grid"] > [role="button"]').length;
+          const shown = document.querySelectorAll('[data-testid="document-grid"] [data-testid="document-open"]').length;
           if (shown === count) done();
           else requestAnimationFrame(check);
         };
@@ -73,7 +73,7 @@ async function openTimes(page: Page): Promise<number[]> {
     samples.push(
       await page.evaluate(async (afterFrame) => {
         const start = performance.now();
-        (document.querySelector('[data-testid="document-grid"] > [role="button"]') as HTMLElement).click();
+        (document.querySelector('[data-testid="document-grid"] [data-testid="document-open"]') as HTMLElement).click();
         // React commits the click's update in a microtask; then the frame that draws it.
         while (!document.querySelector('[data-testid="document-reader"] h2')) await Promise.resolve();
         await (0, eval)(afterFrame);
@@ -159,7 +159,7 @@ async function main() {
     await enterNotara(app, [{ Name: 'Big', Content: text, Created: '2025-03-07T10:15:00.000Z' }]);
     const opens = await openTimes(page);
     const floorOpens = await floorOpenTimes(page, text);
-    await page.locator('[data-testid="document-grid"] > [role="button"]').first().click();
+    await page.locator('[data-testid="document-grid"] [data-testid="document-open"]').first().click();
     await page.getByRole('button', { name: 'Edit Document' }).click();
     const keys = await keystrokeTimes(page, 'textarea[aria-label="Document text"]');
     await page.evaluate((value) => {

@@ -39,7 +39,7 @@ describe('a long streamed answer in the real app', () => {
     }));
     const app: Session = await suite.launch();
     await openDashboardSignedIn(app, SIGNED_IN);
-    await app.click('button[aria-label="Ilvo"]');
+    await app.click('button[aria-label^="Ilvo "]');
     await waitFor(
       async () => ((await app.execute<boolean>(`return document.querySelector('nav[aria-label="Threads"]')?.textContent.includes('Sample thread')`)) === true ? true : undefined),
       'the thread list',

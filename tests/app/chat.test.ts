@@ -26,7 +26,7 @@ describe('Ilvo chat in the real app', () => {
     app = await suite.launch();
     await openDashboardSignedIn(app, SIGNED_IN);
 
-    await app.click('button[aria-label="Ilvo"]');
+    await app.click('button[aria-label^="Ilvo "]');
     await waitFor(
       () => app!.execute<boolean>(`return document.querySelector('nav[aria-label="Threads"]')?.textContent.includes('Sample thread') || undefined`),
       'the thread list',

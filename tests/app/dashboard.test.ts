@@ -36,7 +36,7 @@ describe('dashboard in the real app', () => {
     expect(days).toEqual(['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun']);
     // The profile picture from the service decoded as an image.
     await waitFor(
-      () => app!.execute<boolean>(`const img = document.querySelector('button[aria-label="Account settings"] img');
+      () => app!.execute<boolean>(`const img = document.querySelector('button[aria-label$="account settings"] img');
         return img && img.src.startsWith('data:image/png;base64,') && img.complete && img.naturalWidth > 0 ? true : undefined;`),
       'the profile picture',
     );
@@ -44,7 +44,7 @@ describe('dashboard in the real app', () => {
       expect(service.requestsTo('GET', path)[0]?.headers['account-id'], path).toBe(ACCOUNT.AccountID);
     }
 
-    await app.click('button[aria-label="Account settings"]');
+    await app.click('button[aria-label$="account settings"]');
     await waitForText(app, 'Update Username');
     expect(await app.execute<string>(`return document.querySelector('[data-testid="account-id"]').textContent`)).toBe(ACCOUNT.AccountID);
     await app.click(buttonByText('Logout'), 'xpath');
@@ -70,7 +70,7 @@ describe('dashboard in the real app', () => {
     app = await suite.launch();
     await openDashboardSignedIn(app, { logged_in: 'true', account_id: ACCOUNT.AccountID, username: 'Ada', email: ACCOUNT.Email });
     await new Promise((resolveWait) => setTimeout(resolveWait, 17_000));
-    await app.click('button[aria-label="Rephra"]');
+    await app.click('button[aria-label^="Rephra "]');
     await waitForText(app, 'Rewrite any piece of text, file, or document.');
   }, 60_000);
 });

@@ -12,7 +12,7 @@ const buttonByText = (text: string) => `//button[normalize-space()="${text}"]`;
 
 async function openDeveloperView(app: Session): Promise<void> {
   await waitForText(app, 'Welcome back');
-  await app.click('//button[@aria-label="Zandel Apps"]', 'xpath');
+  await app.click('//button[starts-with(@aria-label, "Zandel Apps ")]', 'xpath');
   await waitForText(app, 'SELECT AN INTERFACE');
   await app.click('//button[.//span[normalize-space()="Developer"]]', 'xpath');
 }

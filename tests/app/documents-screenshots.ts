@@ -41,7 +41,7 @@ async function openNotara(app: Session): Promise<void> {
   await app.navigate(`${appOrigin}/`);
   await settle(app);
   await waitForText(app, 'Welcome back, Ada');
-  await app.click('button[aria-label="Notara"]');
+  await app.click('button[aria-label^="Notara "]');
   await waitForText(app, 'Q3 Roadmap');
 }
 
@@ -58,7 +58,7 @@ async function screens(app: Session, fake: FakeServiceRun, root: string): Promis
   await shoot(app, 'documents-list-narrow', 500);
   await size(app, 850);
 
-  await app.click('div[role="button"][aria-label="Q3 Roadmap"]');
+  await app.click('button[data-testid="document-open"][aria-label="Q3 Roadmap"]');
   await waitForText(app, 'Milestones');
   await shoot(app, 'documents-reading', 500);
 

@@ -33,7 +33,7 @@ describe('Notara in the real app', () => {
     await app.navigate(`${appOrigin}/`);
     await settle(app);
     await waitForText(app, 'Welcome back, Ada');
-    await app.click('button[aria-label="Notara"]');
+    await app.click('button[aria-label^="Notara "]');
     await waitForText(app, 'Groceries');
   }
 
@@ -72,7 +72,7 @@ describe('Notara in the real app', () => {
   it('shares the open document and puts the link on the system clipboard', async () => {
     const { service, desktop } = suite;
     await openNotara();
-    await app.click('div[role="button"][aria-label="Groceries"]');
+    await app.click('button[data-testid="document-open"][aria-label="Groceries"]');
     await waitForText(app, 'Edit Document');
     await app.click(byText('Share'), 'xpath');
     const link = await waitFor(
@@ -136,7 +136,7 @@ describe('Notara in the real app', () => {
     const save = await service.waitForRequest('POST', '/api/save_note');
     expect(save.json()).toEqual({ NoteName: 'Imported photo', NoteContent: 'Text read from the photo.', Source: 'Web' });
     const names = await waitFor(async () => {
-      const list = await app.execute<string[]>(`return [...document.querySelectorAll('[data-testid="document-grid"] > [role="button"]')].map((c) => c.getAttribute('aria-label'))`);
+      const list = await app.execute<string[]>(`return [...document.querySelectorAll('[data-testid="document-grid"] [data-testid="document-open"]')].map((c) => c.getAttribute('aria-label'))`);
       return list[0] === 'Imported photo' ? list : undefined;
     }, 'the imported card first');
     expect(names).toEqual(['Imported photo', 'Groceries']);

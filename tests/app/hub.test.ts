@@ -37,7 +37,7 @@ async function keepScreenshot(app: Session, name: string): Promise<void> {
 
 async function openHub(app: Session): Promise<void> {
   await openDashboardSignedIn(app, SIGNED_IN);
-  await app.click('button[aria-label="Vizora"]');
+  await app.click('button[aria-label^="Vizora "]');
   await waitForText(app, 'Investing?');
 }
 

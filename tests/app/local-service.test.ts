@@ -77,7 +77,7 @@ describe('the app with its local service', () => {
   }
 
   async function openIlvo(app: Session): Promise<void> {
-    await app.click('button[aria-label="Ilvo"]');
+    await app.click('button[aria-label^="Ilvo "]');
     await waitFor(() => app.execute<boolean>(`return document.querySelector('nav[aria-label="Threads"]') !== null || undefined`), 'the thread list');
   }
 

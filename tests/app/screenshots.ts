@@ -131,7 +131,7 @@ async function settingsScreens(app: Session, fake: FakeServiceRun): Promise<void
   fake.service.handle('GET', '/api/user', () => ({ json: { UserInfo: { AccountID: 'acc-ada-7', Username: 'Ada', Email: 'ada@example.com' } } }));
   await open(app, '/', { ...SIGNED_IN, shared_documents: JSON.stringify(SHARED) });
   await waitForText(app, 'Welcome back, Ada');
-  await app.click('button[aria-label="Account settings"]');
+  await app.click('button[aria-label$="account settings"]');
   await waitForText(app, 'Update Username');
   await shoot(app, 'settings-main');
   const back = () => app.click('[role="dialog"] button[aria-label="Back"]');
@@ -185,7 +185,7 @@ async function chatScreens(app: Session, fake: FakeServiceRun): Promise<void> {
   fake.service.reset();
   await open(app, '/', SIGNED_IN);
   await waitForText(app, 'Welcome back, Ada');
-  await app.click('button[aria-label="Ilvo"]');
+  await app.click('button[aria-label^="Ilvo "]');
   await waitForText(app, 'Sample thread');
   await app.click('//nav[@aria-label="Threads"]//button[contains(., "Sample thread")]', 'xpath');
   fake.service.handle('POST', '/api/send_aichat', () => ({
@@ -199,7 +199,7 @@ async function chatScreens(app: Session, fake: FakeServiceRun): Promise<void> {
   await size(app, 600);
   await open(app, '/', SIGNED_IN);
   await waitForText(app, 'Welcome back, Ada');
-  await app.click('button[aria-label="Ilvo"]');
+  await app.click('button[aria-label^="Ilvo "]');
   await waitForText(app, 'Ilvo Mobile');
   await shoot(app, 'chat-narrow-list');
   await app.click('//button[contains(., "Sample thread")]', 'xpath');

@@ -23,7 +23,7 @@ describe('Rephra in the real app', () => {
     const app = await suite.launch();
     await openDashboardSignedIn(app, SIGNED_IN);
 
-    await app.click('button[aria-label="Rephra"]');
+    await app.click('button[aria-label^="Rephra "]');
     await waitForText(app, 'Rewrite any piece of text, file, or document.');
     await app.click(byText('Upload File'), 'xpath');
     const pdf = join(desktop.root, 'three pages.pdf');

@@ -90,8 +90,8 @@ def placeholder_of(node):
     return None
 
 
-def find(role, name):
-    """The node with this role whose name (or, for a field, placeholder) is name."""
+def find(role, name, starts=False):
+    """The node with this role whose name (or, for a field, placeholder) is name, or starts with it."""
     root = app_root()
     if root is None:
         return None
@@ -99,7 +99,9 @@ def find(role, name):
         try:
             # Names compare without case: WebKit gives text drawn in capitals as capitals.
             names = (node.name.casefold(), (placeholder_of(node) or "").casefold())
-            if node.getRoleName() == role and name.casefold() in names:
+            wanted = name.casefold()
+            matches = any(n.startswith(wanted) for n in names) if starts else wanted in names
+            if node.getRoleName() == role and matches:
                 return node
         except Exception:
             pass
@@ -140,8 +142,8 @@ def page_text():
     return "\n".join(texts)
 
 
-def press(role, name):
-    node = wait_for(f"the {role} {name!r}", lambda: find(role, name))
+def press(role, name, starts=False):
+    node = wait_for(f"the {role} {name!r}", lambda: find(role, name, starts))
     node.queryAction().doAction(0)
 
 
@@ -210,7 +212,8 @@ def main():
         type_into("entry", "Confirmation Code", line.rsplit(":", 1)[1].strip())
         press("push button", "Confirm")
 
-        press("push button", "Ilvo")
+        # A catalogue card is named by its title and then its description.
+        press("push button", "Ilvo ", starts=True)
         press("push button", "New")
         wait_for("the new thread", lambda: find("heading", "New Chat"))
         type_into("entry", "Input command or query...", "Can you hear me?")
@@ -219,7 +222,7 @@ def main():
         print("the answer arrived on screen")
 
         # A blocking message of the page is the app's own dialog, titled "Zandel".
-        press("push button", "Account settings")
+        press("push button", "pat account settings")
         press("push button", "Update Email")
         type_into("entry", "New Email Address", "nope")
         # The message blocks the page, so the button is pressed with the keyboard: an
