@@ -26,6 +26,27 @@ Number readNumber(EnvironmentLookup lookup, const char* name, Number fallback) {
     return parsed;
 }
 
+// The non-empty items of a comma list, trimmed of spaces.
+std::vector<std::string> readList(EnvironmentLookup lookup, const char* name) {
+    const std::string text = readString(lookup, name, "");
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t comma = text.find(',', start);
+        if (comma == std::string::npos) {
+            comma = text.size();
+        }
+        std::string item = text.substr(start, comma - start);
+        item.erase(0, item.find_first_not_of(' '));
+        item.erase(item.find_last_not_of(' ') + 1);
+        if (!item.empty()) {
+            items.push_back(item);
+        }
+        start = comma + 1;
+    }
+    return items;
+}
+
 // Settings owned by other parts of the service, kept by name in Config::extra.
 constexpr const char* kExtraSettings[] = {
     "ZANDEL_LLM_BASE_URL", "ZANDEL_LLM_MODEL",       "ZANDEL_LLM_API_KEY",
@@ -88,6 +109,10 @@ Config configFromEnvironment(EnvironmentLookup lookup) {
         }
         start = comma + 1;
     }
+    config.publicHosts = readList(lookup, "ZANDEL_SERVICE_PUBLIC_HOSTS");
+    config.bodyBudget =
+        readNumber<std::size_t>(lookup, "ZANDEL_SERVICE_BODY_BUDGET", config.bodyBudget);
+    config.smtpAllowPlain = readString(lookup, "ZANDEL_SMTP_ALLOW_PLAIN", "") == "1";
     for (const char* name : kExtraSettings) {
         config.extra[name] = readString(lookup, name, "");
     }

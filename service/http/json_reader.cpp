@@ -4,9 +4,19 @@
 
 namespace zandel::service {
 
-std::size_t jsonNestingDepth(std::string_view text) {
+namespace {
+
+// Small texts may hold values of any size; past this many, each value must take
+// kBytesPerValue of the text on average.
+constexpr std::size_t kFreeValues = 4096;
+constexpr std::size_t kBytesPerValue = 16;
+
+} // namespace
+
+JsonShape jsonShape(std::string_view text) {
+    JsonShape shape;
+    shape.values = 1;
     std::size_t depth = 0;
-    std::size_t deepest = 0;
     bool inString = false;
     bool escaped = false;
     for (char c : text) {
@@ -24,18 +34,31 @@ std::size_t jsonNestingDepth(std::string_view text) {
             inString = true;
         } else if (c == '[' || c == '{') {
             ++depth;
-            if (depth > deepest) {
-                deepest = depth;
+            ++shape.values;
+            if (depth > shape.depth) {
+                shape.depth = depth;
             }
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
+        } else if (c == ',') {
+            ++shape.values;
         }
     }
-    return deepest;
+    return shape;
+}
+
+std::size_t jsonNestingDepth(std::string_view text) {
+    return jsonShape(text).depth;
+}
+
+std::size_t jsonValueLimit(std::size_t textBytes) {
+    return kFreeValues + textBytes / kBytesPerValue;
 }
 
 std::optional<nlohmann::json> readJson(std::string_view text, std::size_t maxDepth) {
-    if (jsonNestingDepth(text) > maxDepth || !isValidUtf8(text)) {
+    const JsonShape shape = jsonShape(text);
+    if (shape.depth > maxDepth || shape.values > jsonValueLimit(text.size()) ||
+        !isValidUtf8(text)) {
         return std::nullopt;
     }
     nlohmann::json value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);

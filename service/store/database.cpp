@@ -26,6 +26,8 @@ void prepareFile(const std::filesystem::path& file) {
     ::close(fd);
 }
 
+constexpr int kBusyWaitMillis = 30000;
+
 } // namespace
 
 // --- Statement ---------------------------------------------------------------
@@ -141,10 +143,13 @@ Connection::Connection(const std::filesystem::path& file) {
         throw StoreError("cannot open the database: " + message, code);
     }
     sqlite3_extended_result_codes(handle_, 1);
-    sqlite3_busy_timeout(handle_, 5000);
+    // Writers of this process queue in Database::transaction; the busy wait covers
+    // single-statement writes and other processes (the reviewer commands).
+    sqlite3_busy_timeout(handle_, kBusyWaitMillis);
     execute("PRAGMA foreign_keys = ON");
     execute("PRAGMA journal_mode = WAL");
-    execute("PRAGMA synchronous = NORMAL");
+    // An acknowledged write survives a power loss: each commit is synced to disk.
+    execute("PRAGMA synchronous = FULL");
 }
 
 Connection::~Connection() {

@@ -138,8 +138,12 @@ public:
     }
 
     // Runs `work(Connection&)` inside BEGIN IMMEDIATE … COMMIT; rolls back when it throws.
+    // Transactions of this process take turns in one queue, so a writer waits for
+    // the one before it however long that takes, instead of failing as "database
+    // is locked" when SQLite's busy wait runs out.
     template <typename Work> auto transaction(Work&& work) {
         Lease leased = lease();
+        std::lock_guard writerTurn(writerQueue_);
         Connection& connection = *leased;
         connection.execute("BEGIN IMMEDIATE");
         try {
@@ -166,6 +170,7 @@ private:
     std::mutex mutex_;
     std::condition_variable available_;
     std::vector<std::unique_ptr<Connection>> idle_;
+    std::mutex writerQueue_;
 };
 
 } // namespace zandel::service

@@ -37,7 +37,8 @@ public:
     void saveDocument(const std::string& accountId, const std::string& name,
                       const std::string& content, const std::string& source,
                       std::int64_t now) override {
-        database_.read([&](Connection& connection) {
+        // A transaction, so concurrent saves queue for their turn to write.
+        database_.transaction([&](Connection& connection) {
             connection
                 .prepare("INSERT INTO documents (account_id, name, content, source, created_at, "
                          "updated_at) VALUES (?, ?, ?, ?, ?, ?) "
