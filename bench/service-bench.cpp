@@ -128,7 +128,7 @@ LoadResult runLoad(const std::string& path, const std::string& accountId, pid_t 
             beast::flat_buffer buffer;
             for (int r = 0; r < kRequestsPerClient; ++r) {
                 http::request<http::empty_body> request(http::verb::get, path, 11);
-                request.set(http::field::host, "127.0.0.1");
+                request.set(http::field::host, "127.0.0.1:" + std::to_string(kPort));
                 request.set("fw", "yes");
                 request.set("account-id", accountId);
                 request.keep_alive(true);

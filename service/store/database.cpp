@@ -70,6 +70,15 @@ Statement& Statement::bind(int index, std::string_view text) {
     return *this;
 }
 
+Statement& Statement::bind(int index, BorrowedText text) {
+    const int code = sqlite3_bind_text64(handle_, index, text.text.data(), text.text.size(),
+                                         SQLITE_STATIC, SQLITE_UTF8);
+    if (code != SQLITE_OK) {
+        connection_.fail("bind", code);
+    }
+    return *this;
+}
+
 Statement& Statement::bind(int index, Blob blob) {
     const int code =
         sqlite3_bind_blob64(handle_, index, blob.bytes.data(), blob.bytes.size(), SQLITE_TRANSIENT);

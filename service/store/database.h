@@ -34,6 +34,12 @@ struct Blob {
     std::string_view bytes;
 };
 
+// Text bound without a copy, for large values: it must stay alive and unchanged
+// until the statement ends (bind and run it in one expression).
+struct BorrowedText {
+    std::string_view text;
+};
+
 class Connection;
 
 // One use of a prepared statement. Bind by 1-based index, step, read columns.
@@ -54,6 +60,7 @@ public:
     }
     Statement& bind(int index, const char* text) { return bind(index, std::string_view(text)); }
     Statement& bind(int index, Blob blob);
+    Statement& bind(int index, BorrowedText text);
     Statement& bind(int index, std::nullptr_t);
     Statement& bind(int index, const std::optional<std::string>& text);
 

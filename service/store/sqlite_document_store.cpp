@@ -44,7 +44,7 @@ public:
                          "updated_at) VALUES (?, ?, ?, ?, ?, ?) "
                          "ON CONFLICT (account_id, name) DO UPDATE SET content = excluded.content, "
                          "source = excluded.source, updated_at = excluded.updated_at")
-                .bindAll(accountId, name, content, source, now, now)
+                .bindAll(accountId, name, BorrowedText{content}, source, now, now)
                 .run();
         });
     }

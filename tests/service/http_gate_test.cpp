@@ -42,16 +42,22 @@ protected:
     }
 };
 
-// Sends the head and `bodyBytes` of body as fast as the server takes them (ignoring
-// write errors), then returns all the server answered before closing.
+// Sends the head and `bodyBytes` of body as fast as the server takes them, then
+// returns all the server answered before closing. Like a browser's upload, it
+// gives up when the server resets the connection while the body is being sent.
 std::string sendWholeRequest(std::uint16_t port, const std::string& head, std::size_t bodyBytes) {
     net::io_context io;
     tcp::socket socket(io);
     socket.connect({net::ip::make_address("127.0.0.1"), port});
-    boost::system::error_code ignored;
-    net::write(socket, net::buffer(head), ignored);
-    net::write(socket, net::buffer(std::string(bodyBytes, 'x')), ignored);
-    socket.shutdown(tcp::socket::shutdown_send, ignored);
+    boost::system::error_code error;
+    net::write(socket, net::buffer(head), error);
+    if (!error) {
+        net::write(socket, net::buffer(std::string(bodyBytes, 'x')), error);
+    }
+    if (error) {
+        return "upload failed: " + error.message();
+    }
+    socket.shutdown(tcp::socket::shutdown_send, error);
     std::string received;
     char chunk[4096];
     for (;;) {

@@ -169,6 +169,20 @@ TEST(JsonValues, TextsOfManyTinyValuesAreNotParsed) {
     }
 }
 
+TEST(JsonValues, ReadValuesEqualTheLibrarysOwnParse) {
+    for (const char* text :
+         {R"({"NoteName":"a","NoteContent":"b\u00e9\n","Source":null})", R"([])", R"({})",
+          R"([1,-2,3.5,true,false,null,"x",[[],{}],{"a":{"b":[1,{"c":"d"}]}}])", R"({"a":1,"a":2})",
+          R"("just text")", R"(18446744073709551615)", R"( [ 1 , 2 ] )"}) {
+        const auto read = readJson(text, 64);
+        ASSERT_TRUE(read.has_value()) << text;
+        EXPECT_EQ(*read, nlohmann::json::parse(text)) << text;
+    }
+    for (const char* broken : {"", "[1,]", "{\"a\":}", "[1] 2", "{\"a\" 1}", "nul"}) {
+        EXPECT_FALSE(readJson(broken, 64).has_value()) << broken;
+    }
+}
+
 TEST(DatabaseWriters, ConcurrentTransactionsWaitForTheirTurnHoweverLongTheQueue) {
     TempDir folder;
     Database database(folder.path() / "writers.sqlite3", 16);
