@@ -9,8 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j2
+# Only what runs: the program and the local service (tests and benches belong to scripts/test.sh).
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DZANDEL_BUILD_BENCH=OFF
+cmake --build build -j2 --target zandel zandel-service
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "Built build/shell/zandel, but there is no display to open its window on." >&2

@@ -7,6 +7,8 @@
 #   4. page end-to-end tests in Debian's Chromium against a fake Service API, then against
 #      the real zandel-service
 #   5. the real program end to end under Xvfb, driven over WebDriver
+#   6. the Debian package: built, checked (lintian, desktop entry, AppStream), installed,
+#      started from its desktop entry and used through the accessibility bus, removed
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,3 +46,6 @@ ZANDEL_SERVICE_BINARY="$PWD/build-test/service/zandel-service" npx vitest run --
 
 echo "== program end-to-end tests (WebKitGTK over WebDriver)"
 ZANDEL_APP_BINARY="$PWD/build-test/shell/zandel" npx vitest run --config tests/app/vitest.config.ts
+
+echo "== Debian package: build, checks, install, use from the desktop entry, removal"
+tests/package/run.sh build-test/tests/app/zandel_close_window

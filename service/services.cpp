@@ -2,11 +2,32 @@
 
 #include "store/sqlite_stores.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace zandel::service {
 
 std::filesystem::path databaseFile(const std::filesystem::path& dataDir) {
     return dataDir / "zandel.sqlite3";
 }
+
+namespace {
+
+// Handlers wait on the hash pool while their hash runs or queues, so threads +
+// queue stay below the request workers: at least two workers remain for the rest.
+std::unique_ptr<HashPool> makeHashPool(const Config& config) {
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    std::size_t threads =
+        config.hashThreads != 0 ? config.hashThreads : std::max<std::size_t>(1, cores / 2);
+    std::size_t queue = std::max<std::size_t>(1, config.hashQueue);
+    const std::size_t waitersAllowed =
+        std::max<std::size_t>(2, config.workerThreads > 2 ? config.workerThreads - 2 : 0);
+    queue = std::clamp<std::size_t>(queue, 1, waitersAllowed - 1);
+    threads = std::clamp<std::size_t>(threads, 1, waitersAllowed - queue);
+    return std::make_unique<HashPool>(threads, queue);
+}
+
+} // namespace
 
 std::unique_ptr<Services> makeServices(Config config, std::unique_ptr<Clock> clock,
                                        std::unique_ptr<Mailer> mailer) {
@@ -23,9 +44,17 @@ std::unique_ptr<Services> makeServices(Config config, std::unique_ptr<Clock> clo
     services->credits = std::make_unique<CreditRecorder>(*services->creditStore, *services->clock);
     services->developers = makeSqliteDeveloperStore(*services->database);
     services->mailer = mailer ? std::move(mailer) : makeMailer(services->config);
-    constexpr std::int64_t kFifteenMinutes = 15LL * 60 * 1000;
-    services->loginAttempts = std::make_unique<AttemptLimiter>(10, kFifteenMinutes);
-    services->codeAttempts = std::make_unique<AttemptLimiter>(10, kFifteenMinutes);
+    constexpr std::int64_t kSecond = 1000;
+    constexpr std::int64_t kMinute = 60 * kSecond;
+    constexpr std::int64_t kHour = 60 * kMinute;
+    // Five free tries, then 1 s, 2 s, 4 s … up to 15 minutes between tries; per
+    // address and client, so a stranger's guesses never make the owner wait.
+    services->loginAttempts =
+        std::make_unique<AttemptLimiter>(AttemptRules{5, kSecond, 15 * kMinute, kHour});
+    services->codeAttempts = std::make_unique<AttemptLimiter>(10, kHour);
+    services->mailsSent = std::make_unique<AttemptLimiter>(5, kHour);
+    services->probes = std::make_unique<AttemptLimiter>(20, kHour);
+    services->hashes = makeHashPool(services->config);
     return services;
 }
 

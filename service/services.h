@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/config.h"
 #include "core/credit_recorder.h"
+#include "core/hash_pool.h"
 #include "developer/developer_store.h"
 #include "mail/mailer.h"
 #include "store/account_store.h"
@@ -28,9 +29,17 @@ struct Services {
     std::unique_ptr<CreditRecorder> credits;    // AI handlers: credits->record(account, feature, n)
     std::unique_ptr<DeveloperStore> developers; // developer platform
     std::unique_ptr<Mailer> mailer;
-    // Failed logins per email address and failed codes per account.
+    // Failed logins per address and client (growing waits), and failed password
+    // checks per account.
     std::unique_ptr<AttemptLimiter> loginAttempts;
+    // Wrong codes per address, across every sign-up and email-change code.
     std::unique_ptr<AttemptLimiter> codeAttempts;
+    // Code mails sent per address and per client.
+    std::unique_ptr<AttemptLimiter> mailsSent;
+    // Answers that tell a client whether an address or account exists.
+    std::unique_ptr<AttemptLimiter> probes;
+    // Argon2id hashing and verification, off the request workers.
+    std::unique_ptr<HashPool> hashes;
 };
 
 // Opens the database under config.dataDir and builds the services. Tests pass

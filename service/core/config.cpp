@@ -26,7 +26,13 @@ Number readNumber(EnvironmentLookup lookup, const char* name, Number fallback) {
     return parsed;
 }
 
-// The non-empty items of a comma list, trimmed of spaces.
+// Settings owned by other parts of the service, kept by name in Config::extra.
+constexpr const char* kExtraSettings[] = {
+    "ZANDEL_LLM_BASE_URL", "ZANDEL_LLM_MODEL",       "ZANDEL_LLM_API_KEY",
+    "ZANDEL_LLM_TIMEOUT",  "ZANDEL_STOCK_QUOTE_URL", "ZANDEL_APP_HOSTING_BASE_URL",
+};
+
+// The non-empty, space-trimmed items of a comma list.
 std::vector<std::string> readList(EnvironmentLookup lookup, const char* name) {
     const std::string text = readString(lookup, name, "");
     std::vector<std::string> items;
@@ -46,12 +52,6 @@ std::vector<std::string> readList(EnvironmentLookup lookup, const char* name) {
     }
     return items;
 }
-
-// Settings owned by other parts of the service, kept by name in Config::extra.
-constexpr const char* kExtraSettings[] = {
-    "ZANDEL_LLM_BASE_URL", "ZANDEL_LLM_MODEL",       "ZANDEL_LLM_API_KEY",
-    "ZANDEL_LLM_TIMEOUT",  "ZANDEL_STOCK_QUOTE_URL", "ZANDEL_APP_HOSTING_BASE_URL",
-};
 
 } // namespace
 
@@ -113,6 +113,9 @@ Config configFromEnvironment(EnvironmentLookup lookup) {
     config.bodyBudget =
         readNumber<std::size_t>(lookup, "ZANDEL_SERVICE_BODY_BUDGET", config.bodyBudget);
     config.smtpAllowPlain = readString(lookup, "ZANDEL_SMTP_ALLOW_PLAIN", "") == "1";
+    config.trustedProxies = readList(lookup, "ZANDEL_TRUSTED_PROXIES");
+    config.hashThreads = readNumber<std::size_t>(lookup, "ZANDEL_HASH_THREADS", config.hashThreads);
+    config.hashQueue = readNumber<std::size_t>(lookup, "ZANDEL_HASH_QUEUE", config.hashQueue);
     for (const char* name : kExtraSettings) {
         config.extra[name] = readString(lookup, name, "");
     }

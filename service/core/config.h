@@ -38,6 +38,11 @@ struct Config {
     std::size_t bodyBudget = 96 * 1024 * 1024;
     // ZANDEL_SMTP_ALLOW_PLAIN=1 lets an smtp:// URL send without TLS.
     bool smtpAllowPlain = false;
+    // Reverse proxies whose X-Forwarded-For names the client, from the comma list
+    // ZANDEL_TRUSTED_PROXIES (addresses; empty: the peer is always the client).
+    std::vector<std::string> trustedProxies;
+    std::size_t hashThreads = 0; // ZANDEL_HASH_THREADS; 0: half the cores, at least 1
+    std::size_t hashQueue = 4;   // ZANDEL_HASH_QUEUE: hashes waiting before 503
 
     // Settings other parts of the service read by name (for example the language
     // model's); kept here so they are read in one place.

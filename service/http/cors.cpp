@@ -33,6 +33,7 @@ constexpr std::array kHeaderNames = {
     "new-password",
     "developer-api",
     "from",
+    "email-code",
 };
 
 } // namespace
@@ -41,7 +42,7 @@ const char* const kAllowedMethods = "GET, POST, OPTIONS";
 const char* const kAllowedRequestHeaders =
     "content-type, fw, fm, sm, un, pw, n-un, n-pw, n-em, n-cip, user-id, device-id, account-id, "
     "uic, share-id, chat-id, message-type, new-username, to-email, new-email, old-password, "
-    "new-password, developer-api, from";
+    "new-password, developer-api, from, email-code";
 
 bool isAllowedOrigin(std::string_view origin) {
     return origin == "http://zandel.localhost" || origin == "http://localhost:3000";

@@ -1,5 +1,6 @@
 // Sign-up with an emailed code, login by email and password, login by account
 // identifier, Google sign-in, and the warm-up request.
+#include "accounts/account_guards.h"
 #include "accounts/google_sign_in.h"
 #include "core/log.h"
 #include "core/secrets.h"
@@ -14,6 +15,8 @@ namespace {
 
 constexpr std::int64_t kCodeLifetimeMillis = 15LL * 60 * 1000;
 constexpr int kCodeTries = 5;
+// Sign-ups nobody confirmed within a day are removed.
+constexpr std::int64_t kUnverifiedLifetimeMillis = 24LL * 60 * 60 * 1000;
 constexpr std::size_t kMinimumPasswordLength = 8;
 constexpr std::size_t kMaximumUsernameLength = 64;
 
@@ -27,13 +30,6 @@ std::size_t characterCount(const std::string& text) {
 
 nlohmann::json accountAnswer(const Account& account) {
     return {{"AccountID", account.id}, {"Username", account.username}, {"Email", account.email}};
-}
-
-// A hash of a random password, checked when the email is unknown so that a
-// login takes as long for unknown addresses as for known ones.
-const std::string& decoyHash() {
-    static const std::string hash = hashPassword(randomIdentifier());
-    return hash;
 }
 
 Response warmUp(const Request&, Services&) {
@@ -61,15 +57,24 @@ Response login(const Request& request, Services& services) {
         return refusal(400, "Email and password are required.");
     }
     const std::string address = normalisedEmail(*email);
-    const std::string limitKey = "login:" + address;
+    // Counted per address and client: a stranger's wrong guesses slow the stranger
+    // down, never the owner on their own machine.
+    const std::string limitKey = limit_keys::login(address, clientOf(request, services));
     const std::int64_t now = services.clock->nowMillis();
-    if (!services.loginAttempts->allowed(limitKey, now)) {
-        return refusal(429, "Too many failed logins. Wait 15 minutes and try again.");
+    if (const std::int64_t wait = services.loginAttempts->waitMillis(limitKey, now); wait > 0) {
+        return tooManyAttempts(wait, "Too many failed logins. Wait a moment and try again.");
     }
     auto account = services.accounts->findVerifiedByEmail(address);
-    const bool passwordRight = account ? verifyPassword(account->passwordHash, *password)
-                                       : (verifyPassword(decoyHash(), *password), false);
+    // An unknown address and a Google-only account cost a verification too, so the
+    // time of the answer tells nothing about the account.
+    const bool hasPassword = account && !account->passwordHash.empty();
+    const std::optional<bool> passwordRight =
+        hasPassword ? services.hashes->verify(account->passwordHash, *password)
+                    : services.hashes->verifyDecoy(*password);
     if (!passwordRight) {
+        return hashingBusy();
+    }
+    if (!*passwordRight) {
         services.loginAttempts->recordFailure(limitKey, now);
         return refusal(401, "Incorrect username or password.");
     }
@@ -91,21 +96,44 @@ Response createAccount(const Request& request, Services& services) {
         return refusal(400, "The password must be 8 or more characters.");
     }
     const std::string address = normalisedEmail(*email);
+    const std::string client = clientOf(request, services);
+    const std::int64_t now = services.clock->nowMillis();
+    // "Already linked" tells whether an address has an account: limited per client.
+    const std::string probeKey = limit_keys::probesFrom(client);
+    if (const std::int64_t wait = services.probes->waitMillis(probeKey, now); wait > 0) {
+        return tooManyAttempts(wait, "Too many requests from this computer. Try again later.");
+    }
     if (services.accounts->findVerifiedByEmail(address)) {
+        services.probes->recordFailure(probeKey, now);
         return refusal(409, "This email is already linked to an account.");
+    }
+    const std::string mailsToKey = limit_keys::mailsTo(address);
+    const std::string mailsFromKey = limit_keys::mailsFrom(client);
+    const std::int64_t mailWait = std::max(services.mailsSent->waitMillis(mailsToKey, now),
+                                           services.mailsSent->waitMillis(mailsFromKey, now));
+    if (mailWait > 0) {
+        return tooManyAttempts(mailWait, "Too many sign-up codes were sent. Try again later.");
+    }
+    const std::optional<std::string> hash = services.hashes->hash(*password);
+    if (!hash) {
+        return hashingBusy();
     }
     Account account;
     account.id = randomIdentifier();
     account.username = *username;
     account.email = address;
-    account.passwordHash = hashPassword(*password);
-    account.createdAt = services.clock->nowMillis();
+    account.passwordHash = *hash;
+    account.createdAt = now;
     if (account.passwordHash.empty()) {
         return refusal(500, "The password could not be stored.");
     }
+    // The partial index on unverified accounts makes this a short range delete.
+    services.accounts->purgeUnverified(now - kUnverifiedLifetimeMillis);
     const std::string code = randomSixDigitCode();
     services.accounts->createPending(account, {code, account.createdAt + kCodeLifetimeMillis},
                                      kCodeTries);
+    services.mailsSent->recordFailure(mailsToKey, now);
+    services.mailsSent->recordFailure(mailsFromKey, now);
     MailMessage message;
     message.to = address;
     message.subject = "Your Zandel sign-up code";
@@ -124,29 +152,34 @@ Response confirmAccount(const Request& request, Services& services) {
     if (!accountId || !typed) {
         return refusal(400, "The account-id and uic headers are required.");
     }
-    // Tries are counted in the store (5 per code) and here per account, so a
-    // fresh sign-up cannot reset the count for the same identifier.
-    const std::string limitKey = "signup:" + *accountId;
+    // Unknown identifiers count per client (one entry however many are tried);
+    // tries are counted in the store (5 per code) and per address across every
+    // sign-up, so new sign-ups for an address do not give new guesses.
+    const std::string probeKey = limit_keys::probesFrom(clientOf(request, services));
     const std::int64_t now = services.clock->nowMillis();
-    if (!services.codeAttempts->allowed(limitKey, now)) {
-        return refusal(429, "Too many wrong codes. Sign up again later.");
+    if (const std::int64_t wait = services.probes->waitMillis(probeKey, now); wait > 0) {
+        return tooManyAttempts(wait, "Too many requests from this computer. Try again later.");
     }
     auto pending = services.accounts->spendSignupTry(*accountId);
     if (!pending) {
-        services.codeAttempts->recordFailure(limitKey, now);
+        services.probes->recordFailure(probeKey, now);
         return refusal(403, "Invalid code. Sign up again to get a new one.");
     }
-    if (pending->expiresAt <= now) {
+    const std::string guessKey = limit_keys::codeGuesses(pending->email);
+    if (const std::int64_t wait = services.codeAttempts->waitMillis(guessKey, now); wait > 0) {
+        return tooManyAttempts(wait, "Too many wrong codes for this address. Try again later.");
+    }
+    if (pending->code.expiresAt <= now) {
         return refusal(403, "The code has expired. Sign up again to get a new one.");
     }
-    if (!constantTimeEquals(pending->code, *typed)) {
-        services.codeAttempts->recordFailure(limitKey, now);
+    if (!constantTimeEquals(pending->code.code, *typed)) {
+        services.codeAttempts->recordFailure(guessKey, now);
         return refusal(403, "Invalid code.");
     }
     if (!services.accounts->markVerified(*accountId)) {
         return refusal(409, "This email is already linked to an account.");
     }
-    services.codeAttempts->recordSuccess(limitKey);
+    services.codeAttempts->recordSuccess(guessKey);
     return jsonResponse(nlohmann::json::object());
 }
 
@@ -183,7 +216,15 @@ Response loginWithGoogle(const Request& request, Services& services) {
         return jsonResponse(accountAnswer(*account));
     }
     if (auto account = services.accounts->findVerifiedByEmail(identity.email)) {
-        // Google vouches for the address, so its account is the same person's.
+        // Google vouches for the address; the account is the same person's only if
+        // its holder proved the address too. Otherwise whoever set the address on
+        // that account would receive the Google user's work, so nothing is linked.
+        if (!account->emailProven) {
+            log::warn("Google sign-in refused: the address is held by an account that never "
+                      "proved it");
+            return refusal(409, "This email belongs to an account that has not confirmed it. "
+                                "Log in with the email and password instead.");
+        }
         services.accounts->linkGoogleSubject(account->id, identity.subject);
         return jsonResponse(accountAnswer(*account));
     }
@@ -193,6 +234,7 @@ Response loginWithGoogle(const Request& request, Services& services) {
     account.email = identity.email;
     account.googleSubject = identity.subject;
     account.verified = true;
+    account.emailProven = true; // Google said the address is verified
     account.createdAt = now;
     if (!services.accounts->createVerified(account)) {
         return refusal(409, "This Google account could not be linked.");

@@ -1,4 +1,5 @@
 // The signed-in user's record, picture and changes to it, and account deletion.
+#include "accounts/account_guards.h"
 #include "core/log.h"
 #include "core/secrets.h"
 #include "core/text.h"
@@ -19,6 +20,10 @@ constexpr const char* kDefaultPictureBase64 =
     "ICAgICAgICAgICAgICAgICAgICAgICAgICAgICAgICAgICAgICAgIClwGQheCXV2pRyAAAAABJRU5ErkJggg==";
 
 constexpr std::int64_t kCodeLifetimeMillis = 15LL * 60 * 1000;
+constexpr int kCodeTries = 5;
+// ErrorCode values the settings page reads.
+constexpr int kAddressTaken = 48;
+constexpr int kWrongCode = 49;
 constexpr std::size_t kMinimumPasswordLength = 8;
 constexpr std::size_t kMaximumUsernameLength = 64;
 
@@ -74,28 +79,49 @@ Response updateUsername(const Request& request, Services& services) {
     return jsonResponse(nlohmann::json::object());
 }
 
-// Sends a code to a new address. The page compares the typed code with the one in
-// this answer, so the answer carries it; update_email then only accepts an address
-// that was confirmed here within the last 15 minutes.
+Response codeRefusal(unsigned status, const std::string& message, int errorCode) {
+    return jsonResponse({{"Message", message}, {"ErrorCode", errorCode}}, status);
+}
+
+// Mails a code to a new address. The answer never carries the code: only the
+// address's reader can know it, and update_email checks it. When the page names
+// its account (optional `account-id`), the code is valid for that account only.
 Response confirmEmail(const Request& request, Services& services) {
     auto to = nonEmptyHeader(request, "to-email");
     if (!to || !looksLikeEmail(normalisedEmail(*to))) {
-        return jsonResponse({{"Message", "Invalid email address."}, {"ErrorCode", 40}}, 400);
+        return codeRefusal(400, "Invalid email address.", 40);
     }
     const std::string email = normalisedEmail(*to);
+    std::string accountId;
+    if (nonEmptyHeader(request, "account-id")) {
+        auto checked = requireAccount(request, services);
+        if (auto* refused = std::get_if<Response>(&checked)) {
+            return *refused;
+        }
+        accountId = std::get<Account>(checked).id;
+    }
+    const std::string client = clientOf(request, services);
     const std::int64_t now = services.clock->nowMillis();
-    if (!services.codeAttempts->allowed("email:" + email, now)) {
-        return jsonResponse(
-            {{"Message", "Too many codes for this address. Wait a while."}, {"ErrorCode", 429}},
-            429);
+    // "Already linked" tells whether an address has an account: limited per client.
+    const std::string probeKey = limit_keys::probesFrom(client);
+    if (services.probes->waitMillis(probeKey, now) > 0) {
+        return codeRefusal(429, "Too many requests from this computer. Try again later.", 429);
     }
     if (services.accounts->findVerifiedByEmail(email)) {
-        return jsonResponse(
-            {{"Message", "This email is already linked to an account."}, {"ErrorCode", 48}}, 409);
+        services.probes->recordFailure(probeKey, now);
+        return codeRefusal(409, "This email is already linked to an account.", kAddressTaken);
     }
-    services.codeAttempts->recordFailure("email:" + email, now); // counts codes sent
+    const std::string mailsToKey = limit_keys::mailsTo(email);
+    const std::string mailsFromKey = limit_keys::mailsFrom(client);
+    if (services.mailsSent->waitMillis(mailsToKey, now) > 0 ||
+        services.mailsSent->waitMillis(mailsFromKey, now) > 0) {
+        return codeRefusal(429, "Too many codes were sent. Try again later.", 429);
+    }
+    services.mailsSent->recordFailure(mailsToKey, now);
+    services.mailsSent->recordFailure(mailsFromKey, now);
     const std::string code = randomSixDigitCode();
-    services.accounts->saveEmailCode(email, {code, now + kCodeLifetimeMillis});
+    services.accounts->saveEmailCode(email, accountId, {code, now + kCodeLifetimeMillis},
+                                     kCodeTries);
     MailMessage message;
     message.to = email;
     message.subject = "Your Zandel verification code";
@@ -103,11 +129,13 @@ Response confirmEmail(const Request& request, Services& services) {
         "Your code to confirm this address for Zandel is " + code + ". It is valid for 15 minutes.";
     message.logLine = "email-change code for " + email + ": " + code;
     if (!services.mailer->send(message)) {
-        return jsonResponse({{"Message", "The code could not be sent."}, {"ErrorCode", 50}}, 502);
+        return codeRefusal(502, "The code could not be sent.", 50);
     }
-    return jsonResponse({{"Code", code}});
+    return jsonResponse({{"Message", "A code was sent to the address."}});
 }
 
+// Sets a new address once the account's user typed the code mailed to it
+// (`email-code`). A wrong, expired or spent code answers 403 with ErrorCode 49.
 Response updateEmail(const Request& request, Services& services) {
     auto checked = requireAccount(request, services);
     if (auto* refused = std::get_if<Response>(&checked)) {
@@ -119,13 +147,30 @@ Response updateEmail(const Request& request, Services& services) {
         return refusal(400, "Invalid email address.");
     }
     const std::string email = normalisedEmail(*newEmail);
-    auto pending = services.accounts->takeEmailCode(email);
-    if (!pending || pending->expiresAt <= services.clock->nowMillis()) {
-        return refusal(403, "Confirm the new address first.");
+    auto typed = nonEmptyHeader(request, "email-code");
+    if (!typed) {
+        return codeRefusal(403, "Type the code mailed to the new address.", kWrongCode);
     }
-    if (!services.accounts->updateEmail(account.id, email)) {
-        return refusal(409, "This email is already linked to an account.");
+    const std::string guessKey = limit_keys::codeGuesses(email);
+    const std::int64_t now = services.clock->nowMillis();
+    if (const std::int64_t wait = services.codeAttempts->waitMillis(guessKey, now); wait > 0) {
+        return tooManyAttempts(wait, "Too many wrong codes for this address. Try again later.");
     }
+    // The account's own code and an unbound one (from a page that named no account)
+    // both count; each is compared, and each loses a try.
+    bool right = false;
+    for (const PendingCode& pending : services.accounts->spendEmailTries(email, account.id)) {
+        right = (pending.expiresAt > now && constantTimeEquals(pending.code, *typed)) || right;
+    }
+    if (!right) {
+        services.codeAttempts->recordFailure(guessKey, now);
+        return codeRefusal(403, "Invalid verification code.", kWrongCode);
+    }
+    if (!services.accounts->updateEmail(account.id, email, /*proven=*/true)) {
+        return codeRefusal(409, "This email is already linked to an account.", kAddressTaken);
+    }
+    services.accounts->dropEmailCodes(email);
+    services.codeAttempts->recordSuccess(guessKey);
     return jsonResponse(nlohmann::json::object());
 }
 
@@ -140,21 +185,29 @@ Response updatePassword(const Request& request, Services& services) {
     if (!oldPassword || !newPassword || characterCount(*newPassword) < kMinimumPasswordLength) {
         return refusal(400, "The new password must be 8 or more characters.");
     }
-    const std::string limitKey = "account:" + account.id;
+    const std::string limitKey = limit_keys::passwordChange(account.id);
     const std::int64_t now = services.clock->nowMillis();
-    if (!services.loginAttempts->allowed(limitKey, now)) {
-        return refusal(429, "Too many attempts. Wait a while and try again.");
+    if (const std::int64_t wait = services.loginAttempts->waitMillis(limitKey, now); wait > 0) {
+        return tooManyAttempts(wait, "Too many attempts. Wait a while and try again.");
     }
-    if (!verifyPassword(account.passwordHash, *oldPassword)) {
+    const std::optional<bool> oldRight =
+        services.hashes->verify(account.passwordHash, *oldPassword);
+    if (!oldRight) {
+        return hashingBusy();
+    }
+    if (!*oldRight) {
         services.loginAttempts->recordFailure(limitKey, now);
         return refusal(403, "The current password is not right.");
     }
     services.loginAttempts->recordSuccess(limitKey);
-    const std::string hash = hashPassword(*newPassword);
-    if (hash.empty()) {
+    const std::optional<std::string> hash = services.hashes->hash(*newPassword);
+    if (!hash) {
+        return hashingBusy();
+    }
+    if (hash->empty()) {
         return refusal(500, "The password could not be stored.");
     }
-    services.accounts->updatePasswordHash(account.id, hash);
+    services.accounts->updatePasswordHash(account.id, *hash);
     return jsonResponse(nlohmann::json::object());
 }
 

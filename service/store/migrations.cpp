@@ -93,6 +93,24 @@ CREATE INDEX credit_usage_account_time ON credit_usage(account_id, used_at);
 )sql"},
         // Developers, their apps, frontends, review states and reviewer messages.
         {2, kDeveloperTablesSql},
+        // Proven addresses, email-change codes bound to the asking account with a
+        // count of tries, and an index for purging stale unconfirmed sign-ups.
+        // Addresses stored before are not known to be proven unless Google vouched.
+        {3, R"sql(
+ALTER TABLE accounts ADD COLUMN email_proven INTEGER NOT NULL DEFAULT 0;
+UPDATE accounts SET email_proven = 1 WHERE verified = 1 AND google_subject IS NOT NULL;
+CREATE INDEX accounts_unverified_created ON accounts(created_at) WHERE verified = 0;
+
+DROP TABLE email_codes;
+CREATE TABLE email_codes (
+    email       TEXT NOT NULL,             -- lower case
+    account_id  TEXT REFERENCES accounts(id) ON DELETE CASCADE, -- NULL: asked without one
+    code        TEXT NOT NULL,
+    expires_at  INTEGER NOT NULL,
+    tries_left  INTEGER NOT NULL
+);
+CREATE INDEX email_codes_email ON email_codes(email);
+)sql"},
     };
     return migrations;
 }

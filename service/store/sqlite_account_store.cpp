@@ -6,7 +6,8 @@ namespace zandel::service {
 namespace {
 
 constexpr const char* kAccountColumns =
-    "id, username, email, COALESCE(password_hash, ''), google_subject, verified, created_at";
+    "id, username, email, COALESCE(password_hash, ''), google_subject, verified, created_at, "
+    "email_proven";
 
 Account accountFromRow(const Statement& row) {
     Account account;
@@ -19,6 +20,7 @@ Account accountFromRow(const Statement& row) {
     }
     account.verified = row.columnInt(5) != 0;
     account.createdAt = row.columnInt(6);
+    account.emailProven = row.columnInt(7) != 0;
     return account;
 }
 
@@ -49,9 +51,6 @@ public:
 
     void createPending(const Account& account, const PendingCode& code, int tries) override {
         database_.transaction([&](Connection& connection) {
-            connection.prepare("DELETE FROM accounts WHERE email = ? AND verified = 0")
-                .bindAll(account.email)
-                .run();
             connection
                 .prepare("INSERT INTO accounts (id, username, email, password_hash, verified, "
                          "created_at) VALUES (?, ?, ?, ?, 0, ?)")
@@ -66,31 +65,49 @@ public:
         });
     }
 
-    std::optional<PendingCode> spendSignupTry(const std::string& accountId) override {
-        return database_.read([&](Connection& connection) -> std::optional<PendingCode> {
+    std::optional<PendingSignup> spendSignupTry(const std::string& accountId) override {
+        return database_.read([&](Connection& connection) -> std::optional<PendingSignup> {
             Statement update = connection.prepare(
                 "UPDATE signup_codes SET tries_left = tries_left - 1 "
-                "WHERE account_id = ? AND tries_left > 0 RETURNING code, expires_at");
+                "WHERE account_id = ? AND tries_left > 0 RETURNING code, expires_at, "
+                "(SELECT email FROM accounts WHERE accounts.id = signup_codes.account_id)");
             update.bindAll(accountId);
             if (!update.step()) {
                 return std::nullopt;
             }
-            PendingCode code{update.columnText(0), update.columnInt(1)};
+            PendingSignup pending{{update.columnText(0), update.columnInt(1)},
+                                  update.columnText(2)};
             while (update.step()) {
             }
-            return code;
+            return pending;
+        });
+    }
+
+    int purgeUnverified(std::int64_t createdBefore) override {
+        return database_.read([&](Connection& connection) {
+            connection.prepare("DELETE FROM accounts WHERE verified = 0 AND created_at < ?")
+                .bindAll(createdBefore)
+                .run();
+            return static_cast<int>(connection.changes());
         });
     }
 
     bool markVerified(const std::string& accountId) override {
         try {
             return database_.transaction([&](Connection& connection) {
-                connection.prepare("UPDATE accounts SET verified = 1 WHERE id = ?")
+                connection
+                    .prepare("UPDATE accounts SET verified = 1, email_proven = 1 WHERE id = ?")
                     .bindAll(accountId)
                     .run();
                 const bool changed = connection.changes() == 1;
                 connection.prepare("DELETE FROM signup_codes WHERE account_id = ?")
                     .bindAll(accountId)
+                    .run();
+                // The address is this account's now; other sign-ups for it are void.
+                connection
+                    .prepare("DELETE FROM accounts WHERE verified = 0 AND id <> ? AND email = "
+                             "(SELECT email FROM accounts WHERE id = ?)")
+                    .bindAll(accountId, accountId)
                     .run();
                 return changed;
             });
@@ -107,10 +124,11 @@ public:
             database_.read([&](Connection& connection) {
                 connection
                     .prepare("INSERT INTO accounts (id, username, email, password_hash, "
-                             "google_subject, verified, created_at) VALUES (?, ?, ?, ?, ?, 1, ?)")
+                             "google_subject, verified, created_at, email_proven) "
+                             "VALUES (?, ?, ?, ?, ?, 1, ?, ?)")
                     .bindAll(account.id, account.username, account.email,
                              optionalHash(account.passwordHash), account.googleSubject,
-                             account.createdAt)
+                             account.createdAt, account.emailProven ? 1 : 0)
                     .run();
             });
             return true;
@@ -131,10 +149,11 @@ public:
                          accountId);
     }
 
-    bool updateEmail(const std::string& accountId, const std::string& email) override {
+    bool updateEmail(const std::string& accountId, const std::string& email, bool proven) override {
         try {
-            return changeOne("UPDATE accounts SET email = ? WHERE id = ? AND verified = 1", email,
-                             accountId);
+            return changeOne(
+                "UPDATE accounts SET email = ?, email_proven = ? WHERE id = ? AND verified = 1",
+                email, proven ? 1 : 0, accountId);
         } catch (const StoreError& error) {
             if (error.isConstraint()) {
                 return false;
@@ -168,29 +187,41 @@ public:
         });
     }
 
-    void saveEmailCode(const std::string& email, const PendingCode& code) override {
-        database_.read([&](Connection& connection) {
+    void saveEmailCode(const std::string& email, const std::string& accountId,
+                       const PendingCode& code, int tries) override {
+        const std::optional<std::string> owner =
+            accountId.empty() ? std::nullopt : std::optional<std::string>(accountId);
+        database_.transaction([&](Connection& connection) {
+            connection.prepare("DELETE FROM email_codes WHERE email = ? AND account_id IS ?")
+                .bindAll(email, owner)
+                .run();
             connection
-                .prepare("INSERT INTO email_codes (email, code, expires_at) VALUES (?, ?, ?) "
-                         "ON CONFLICT (email) DO UPDATE SET code = excluded.code, "
-                         "expires_at = excluded.expires_at")
-                .bindAll(email, code.code, code.expiresAt)
+                .prepare("INSERT INTO email_codes (email, account_id, code, expires_at, "
+                         "tries_left) VALUES (?, ?, ?, ?, ?)")
+                .bindAll(email, owner, code.code, code.expiresAt, tries)
                 .run();
         });
     }
 
-    std::optional<PendingCode> takeEmailCode(const std::string& email) override {
-        return database_.read([&](Connection& connection) -> std::optional<PendingCode> {
-            Statement take = connection.prepare(
-                "DELETE FROM email_codes WHERE email = ? RETURNING code, expires_at");
-            take.bindAll(email);
-            if (!take.step()) {
-                return std::nullopt;
+    std::vector<PendingCode> spendEmailTries(const std::string& email,
+                                             const std::string& accountId) override {
+        return database_.read([&](Connection& connection) {
+            Statement update = connection.prepare(
+                "UPDATE email_codes SET tries_left = tries_left - 1 WHERE email = ? AND "
+                "(account_id IS NULL OR account_id = ?) AND tries_left > 0 "
+                "RETURNING code, expires_at");
+            update.bindAll(email, accountId);
+            std::vector<PendingCode> codes;
+            while (update.step()) {
+                codes.push_back({update.columnText(0), update.columnInt(1)});
             }
-            PendingCode code{take.columnText(0), take.columnInt(1)};
-            while (take.step()) {
-            }
-            return code;
+            return codes;
+        });
+    }
+
+    void dropEmailCodes(const std::string& email) override {
+        database_.read([&](Connection& connection) {
+            connection.prepare("DELETE FROM email_codes WHERE email = ?").bindAll(email).run();
         });
     }
 

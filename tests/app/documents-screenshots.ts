@@ -76,7 +76,7 @@ async function screens(app: Session, fake: FakeServiceRun, root: string): Promis
   await size(app, 850);
 
   await app.click(byText('Share'), 'xpath');
-  await waitForText(app, 'Anyone with this link can view this document.');
+  await waitForText(app, 'This link works on this computer while the local service runs.');
   await shoot(app, 'documents-share', 500);
   await app.click('div[role="dialog"] button[aria-label="Close"]');
   await app.click(byText('Cancel'), 'xpath');

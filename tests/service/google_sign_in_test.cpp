@@ -171,3 +171,34 @@ TEST_F(GoogleSignIn, CreatesAnAccountForANewGoogleUser) {
     EXPECT_EQ(answer.json()["Username"], "Ann Example");
     EXPECT_EQ(call("GET", "/api/user", {{"account-id", id}}).status, 200u);
 }
+
+TEST_F(GoogleSignIn, AnAddressTakenWithoutItsCodeNeverReceivesTheOwnersGoogleSignIn) {
+    // The attacker asks for a code to the owner's address and tries to put the
+    // address on their own account with whatever the answer revealed.
+    const std::string attacker = createAccount("eve@example.com");
+    const Answer asked = call("POST", "/api/confirm_email", {{"to-email", "ann@example.com"}});
+    ASSERT_EQ(asked.status, 200u);
+    Headers change = {{"account-id", attacker}, {"new-email", "ann@example.com"}};
+    if (asked.json().contains("Code")) {
+        const nlohmann::json code = asked.json()["Code"];
+        change.emplace_back("email-code", code.is_string() ? code.get<std::string>() : code.dump());
+    }
+    call("POST", "/api/update_email", change);
+
+    const Answer owner = call("POST", "/api/login_with_google2", {}, R"({"google_auth_code":"x"})");
+    ASSERT_EQ(owner.status, 200u) << owner.body;
+    EXPECT_NE(owner.json()["AccountID"], attacker)
+        << "the owner signed in to the attacker's account";
+}
+
+TEST_F(GoogleSignIn, AnAccountWhoseAddressIsUnprovenIsNeitherLinkedNorDuplicated) {
+    const std::string holder = createAccount("eve@example.com");
+    // An address set without proof (as data from before proofs were kept).
+    ASSERT_TRUE(services_->accounts->updateEmail(holder, "ann@example.com", /*proven=*/false));
+    const Answer answer =
+        call("POST", "/api/login_with_google2", {}, R"({"google_auth_code":"x"})");
+    EXPECT_EQ(answer.status, 409u) << answer.body;
+    EXPECT_EQ(answer.body.find(holder), std::string::npos);
+    EXPECT_FALSE(services_->accounts->findByGoogleSubject("1234567890"));
+    EXPECT_EQ(services_->accounts->findVerifiedByEmail("ann@example.com")->id, holder);
+}

@@ -229,7 +229,7 @@ TEST_F(Handlers, SignUpNeedsTheMailedCodeWithinFifteenMinutes) {
     EXPECT_EQ(call("POST", "/api/csu2", {{"account-id", id}, {"uic", code}}).status, 403u)
         << "an expired code was accepted";
 
-    // A new sign-up with the same address replaces the pending one.
+    // A new sign-up with the same address gets a code of its own.
     const std::string second =
         call("POST", "/api/csu",
              {{"n-un", "Ann"}, {"n-pw", "password123"}, {"n-em", "ann@example.com"}})
@@ -273,7 +273,7 @@ TEST_F(Handlers, ProfileChangesAndHeaderTextInLatin1) {
     EXPECT_EQ(call("GET", "/api/user", {{"account-id", id}}).json()["UserInfo"]["Username"],
               "Jos\xc3\xa9");
 
-    // Email change: only an address confirmed through confirm_email is accepted.
+    // Email change: only with the code mailed to the new address.
     EXPECT_EQ(
         call("POST", "/api/update_email", {{"account-id", id}, {"new-email", "new@example.com"}})
             .status,
@@ -281,11 +281,13 @@ TEST_F(Handlers, ProfileChangesAndHeaderTextInLatin1) {
     const Answer code =
         call("POST", "/api/confirm_email", {{"fw", "yes"}, {"to-email", "new@example.com"}});
     ASSERT_EQ(code.status, 200u);
-    EXPECT_EQ(code.json()["Code"], mailer_->lastCodeFor("new@example.com"));
-    EXPECT_EQ(
-        call("POST", "/api/update_email", {{"account-id", id}, {"new-email", "New@Example.com"}})
-            .status,
-        200u);
+    EXPECT_FALSE(code.json().contains("Code")) << "the mailed code was in the answer";
+    EXPECT_EQ(call("POST", "/api/update_email",
+                   {{"account-id", id},
+                    {"new-email", "New@Example.com"},
+                    {"email-code", mailer_->lastCodeFor("new@example.com")}})
+                  .status,
+              200u);
     EXPECT_EQ(call("GET", "/api/user", {{"account-id", id}}).json()["UserInfo"]["Email"],
               "new@example.com");
     const Answer taken = call("POST", "/api/confirm_email", {{"to-email", "new@example.com"}});

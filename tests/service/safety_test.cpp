@@ -127,7 +127,7 @@ TEST_F(Safety, WrongCodesPastTheLimitLockTheSignUp) {
 
 TEST_F(Safety, FailedLoginsPastTheLimitAreRefused) {
     createAccount("ann@example.com");
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(call("POST", "/api/login", {{"un", "ann@example.com"}, {"pw", "wrong-password"}})
                       .status,
                   401u);

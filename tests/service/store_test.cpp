@@ -90,7 +90,7 @@ TEST(Store, ATransactionThatThrowsLeavesNoRow) {
     EXPECT_FALSE(accounts->findById("a1"));
 }
 
-TEST(Store, PendingSignUpReplacesAnEarlierUnverifiedOneAndCountsTries) {
+TEST(Store, PendingSignUpKeepsAnEarlierUnverifiedOneAndCountsTries) {
     initialiseSecrets();
     TempDir dir;
     Database database(dir.path() / "zandel.sqlite3", 2);
@@ -100,13 +100,18 @@ TEST(Store, PendingSignUpReplacesAnEarlierUnverifiedOneAndCountsTries) {
     Account second = first;
     second.id = "p2";
     accounts->createPending(second, {"222222", 1000}, 2);
-    EXPECT_FALSE(accounts->findById("p1"));
-    EXPECT_EQ(countRows(database, "signup_codes"), 1);
-    EXPECT_EQ(accounts->spendSignupTry("p2")->code, "222222");
+    EXPECT_TRUE(accounts->findById("p1")) << "a second sign-up removed the first";
+    EXPECT_EQ(countRows(database, "signup_codes"), 2);
+    const auto spent = accounts->spendSignupTry("p2");
+    ASSERT_TRUE(spent);
+    EXPECT_EQ(spent->code.code, "222222");
+    EXPECT_EQ(spent->email, "ann@example.com");
     EXPECT_TRUE(accounts->spendSignupTry("p2"));
     EXPECT_FALSE(accounts->spendSignupTry("p2")) << "two tries were allowed";
     EXPECT_TRUE(accounts->markVerified("p2"));
     EXPECT_EQ(accounts->findVerifiedByEmail("ann@example.com")->id, "p2");
+    EXPECT_TRUE(accounts->findVerifiedByEmail("ann@example.com")->emailProven);
+    EXPECT_FALSE(accounts->findById("p1")) << "the other sign-up for the address stayed";
 }
 
 // Every table with an account_id column, found from the schema itself, so tables

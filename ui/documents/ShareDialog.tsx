@@ -1,4 +1,4 @@
-import { openInSystemBrowser } from '../foundation/platform';
+import { openInSystemBrowser, settings } from '../foundation/platform';
 import { logFailure } from '../foundation/notify';
 import { ModalFrame } from './ModalFrame';
 import { Spinner } from './Spinner';
@@ -10,12 +10,17 @@ interface ShareDialogProps {
   onClose: () => void;
 }
 
+// The local service serves share pages on this machine's loopback address only.
+const whoCanView = settings.localService
+  ? 'This link works on this computer while the local service runs.'
+  : 'Anyone with this link can view this document.';
+
 /** The public link of a shared document; a share still being made goes on when it is closed. */
 export function ShareDialog({ state, onCopy, onClose }: ShareDialogProps) {
   return (
     <ModalFrame label="Share Document" maxWidth={448} onClose={onClose}>
       <h2 className="font-display text-xl font-semibold text-white">Share Document</h2>
-      <p className="mt-1 text-sm text-[#888]">{state.generating ? 'Generating a secure link for your document...' : 'Anyone with this link can view this document.'}</p>
+      <p className="mt-1 text-sm text-[#888]">{state.generating ? 'Generating a secure link for your document...' : whoCanView}</p>
       {state.generating ? (
         <div className="flex justify-center py-10" role="status" aria-label="Generating">
           <Spinner size={28} />

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { logError } from '../foundation/notify';
+import { LOCAL_SERVICE_LOG, settings } from '../foundation/platform';
 import { hasExactSignedInFlag, writeSession, type SessionIdentity } from '../foundation/session';
 import { PrimaryButton, TextField } from '../foundation/ui';
 import { readSignupAnswer } from './accountAnswers';
@@ -129,6 +130,12 @@ export default function SignupPage() {
             autoComplete="one-time-code"
             {...form.field('code')}
           />
+          {settings.localService && (
+            // The local service sends no mail unless one is set up: the code is in its log.
+            <p className="text-xs text-gray-300">
+              With the local service, the code is also written to its log: <span className="font-mono break-all">{LOCAL_SERVICE_LOG}</span>
+            </p>
+          )}
           <PrimaryButton
             label="Confirm"
             busyLabel="Verifying..."

@@ -116,12 +116,21 @@ export class LocalService {
 
   /** Waits for the sign-up code of `email` to appear in the log and returns the newest one. */
   async signUpCode(email: string, timeoutMs = 10_000): Promise<string> {
-    const pattern = new RegExp(`sign-up code for ${email.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}: (\\d{6})`, 'g');
+    return this.mailedCode('sign-up', email, timeoutMs);
+  }
+
+  /** Waits for the email-change code mailed to `email` and returns the newest one. */
+  async emailChangeCode(email: string, timeoutMs = 10_000): Promise<string> {
+    return this.mailedCode('email-change', email, timeoutMs);
+  }
+
+  private async mailedCode(kind: 'sign-up' | 'email-change', email: string, timeoutMs: number): Promise<string> {
+    const pattern = new RegExp(`${kind} code for ${email.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}: (\\d{6})`, 'g');
     const deadline = Date.now() + timeoutMs;
     for (;;) {
       const codes = [...this.logText.matchAll(pattern)].map((match) => match[1]);
       if (codes.length > 0) return codes[codes.length - 1];
-      if (Date.now() > deadline) throw new Error(`no sign-up code for ${email} in the service log:\n${this.logText.slice(-2000)}`);
+      if (Date.now() > deadline) throw new Error(`no ${kind} code for ${email} in the service log:\n${this.logText.slice(-2000)}`);
       await new Promise((resolvePromise) => setTimeout(resolvePromise, 100));
     }
   }

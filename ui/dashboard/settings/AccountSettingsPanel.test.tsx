@@ -219,7 +219,7 @@ describe('email screen', () => {
     ['another refusal', () => HttpResponse.json({ ErrorCode: 12 }, { status: 400 }), 'Failed to send verification request.'],
     ['a refusal that is not JSON', () => new HttpResponse('no', { status: 500 }), 'Failed to send verification request.'],
     ['a network failure', () => HttpResponse.error(), 'Failed to send verification request.'],
-    ['a success without a code', () => HttpResponse.json({}), 'Failed to get verification code.'],
+    ['a success that is not a JSON object', () => HttpResponse.json([]), 'Failed to send verification request.'],
   ])('stays on the input step after %s', async (_case, resolver, message) => {
     answerPost('/api/confirm_email', resolver);
     const user = renderPanel();
@@ -249,14 +249,40 @@ describe('email screen', () => {
     await user.click(button('VERIFY & UPDATE'));
     expect(await screen.findByRole('button', { name: 'Update Email' })).toBeInTheDocument();
     expect(sent).toEqual([
-      { path: '/api/confirm_email', headers: { fw: 'yes', 'to-email': 'new@example.com' } },
-      { path: '/api/update_email', headers: { fw: 'yes', 'account-id': 'acc-1', 'new-email': 'new@example.com' } },
+      { path: '/api/confirm_email', headers: { fw: 'yes', 'account-id': 'acc-1', 'to-email': 'new@example.com' } },
+      { path: '/api/update_email', headers: { fw: 'yes', 'account-id': 'acc-1', 'new-email': 'new@example.com', 'email-code': '42017' } },
     ]);
+    expect(cookieJar()).toEqual({ email: 'new@example.com' });
+  });
+
+  it('leaves the verdict to the service when the answer carries no code', async () => {
+    answerPost('/api/confirm_email', () => HttpResponse.json({ Message: 'A code was sent to the address.' }));
+    answerPost('/api/update_email', ({ request }) =>
+      request.headers.get('email-code') === '314159'
+        ? HttpResponse.json({})
+        : HttpResponse.json({ Message: 'Invalid verification code.', ErrorCode: 49 }, { status: 403 }),
+    );
+    const user = renderPanel();
+    await openEmail(user, 'new@example.com');
+    await user.click(button('SEND VERIFICATION CODE'));
+
+    await user.type(await screen.findByLabelText('6-Digit Code'), '000000');
+    await user.click(button('VERIFY & UPDATE'));
+    await waitFor(() => expect(window.alert).toHaveBeenCalledWith('Invalid verification code.'));
+    expect(screen.getByText('Code sent to:')).toBeInTheDocument();
+    expect(cookieJar()).toEqual({});
+
+    await user.clear(field('6-Digit Code'));
+    await user.type(field('6-Digit Code'), '314159');
+    await user.click(button('VERIFY & UPDATE'));
+    expect(await screen.findByRole('button', { name: 'Update Email' })).toBeInTheDocument();
+    expect(sent.filter((request) => request.path === '/api/update_email').map((request) => request.headers['email-code'])).toEqual(['000000', '314159']);
     expect(cookieJar()).toEqual({ email: 'new@example.com' });
   });
 
   it.each([
     ['a refusal', () => new HttpResponse(null, { status: 500 }), 'Failed to update email on server.'],
+    ['an address taken meanwhile', () => HttpResponse.json({ ErrorCode: 48 }, { status: 409 }), 'Failed to update email on server.'],
     ['a network failure', () => HttpResponse.error(), 'Connection error.'],
   ])('keeps the verify step after %s', async (_case, resolver, message) => {
     answerPost('/api/confirm_email', () => HttpResponse.json({ Code: '111111' }));

@@ -37,14 +37,12 @@ export function EmailScreen({ accountID, currentEmail, onBack, onSaved }: EmailS
     }
     await run(
       async () => {
-        const outcome = await requestEmailCode(newEmail);
+        const outcome = await requestEmailCode(accountID, newEmail);
         if (outcome.kind === 'already-linked') {
           setAlreadyLinked(true);
-        } else if (outcome.kind === 'code-sent') {
+        } else {
           setExpectedCode(outcome.code);
           setStep('verify');
-        } else {
-          showMessage('Failed to get verification code.');
         }
       },
       { logPrefix: 'Error requesting code:', message: 'Failed to send verification request.' },
@@ -52,14 +50,18 @@ export function EmailScreen({ accountID, currentEmail, onBack, onSaved }: EmailS
   }
 
   async function verifyAndSave() {
-    if (!isExpectedCode(typedCode, expectedCode)) {
+    // A code shown in the answer is compared here; otherwise the service judges it.
+    if (expectedCode !== null && !isExpectedCode(typedCode, expectedCode)) {
       showMessage('Invalid verification code.');
       return;
     }
     await run(
       async () => {
-        const outcome = await updateEmail(accountID, newEmail);
-        if (outcome.kind === 'failed') throw outcome.error;
+        const outcome = await updateEmail(accountID, newEmail, typedCode);
+        if (outcome.kind === 'wrong-code') {
+          showMessage('Invalid verification code.');
+          return;
+        }
         if (outcome.kind === 'refused') {
           showMessage('Failed to update email on server.');
           return;

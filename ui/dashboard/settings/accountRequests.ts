@@ -8,17 +8,24 @@ export function updateUsername(accountID: string, newUsername: string): Promise<
   return serviceRequest(endpoints.updateUsername, { headers: { ...FW, ...accountHeader(accountID), 'new-username': newUsername } });
 }
 
-export type EmailCodeOutcome = { kind: 'code-sent'; code: string } | { kind: 'no-code' } | { kind: 'already-linked' };
+/**
+ * A code was mailed: either the answer carries it for the page to compare (`code`), or it
+ * does not and the service judges the typed code when the address is saved (`null`).
+ */
+export type EmailCodeOutcome = { kind: 'code-sent'; code: string | null } | { kind: 'already-linked' };
 
 /** The service's error code for an address that another account already uses. */
 const EMAIL_ALREADY_LINKED = 48;
+/** The service's error code for a typed code that is wrong, expired or used up. */
+const EMAIL_CODE_WRONG = 49;
 
 /**
- * Asks the service to mail a verification code to the new address. Rejects on a failure,
- * on an answer that is not JSON and on a refusal other than "already linked".
+ * Asks the service to mail a verification code to the new address. The account is named
+ * so that the code is valid for it alone. Rejects on a failure, on an answer that is not
+ * JSON and on a refusal other than "already linked".
  */
-export async function requestEmailCode(newEmail: string): Promise<EmailCodeOutcome> {
-  const outcome = await serviceRequest(endpoints.confirmEmail, { headers: { ...FW, 'to-email': newEmail } });
+export async function requestEmailCode(accountID: string, newEmail: string): Promise<EmailCodeOutcome> {
+  const outcome = await serviceRequest(endpoints.confirmEmail, { headers: { ...FW, ...accountHeader(accountID), 'to-email': newEmail } });
   if (outcome.kind === 'failed') throw outcome.error;
   if (outcome.kind === 'refused') {
     // A refusal explains itself in JSON; only the "already linked" code has its own message.
@@ -26,14 +33,27 @@ export async function requestEmailCode(newEmail: string): Promise<EmailCodeOutco
     if (answer?.ErrorCode === EMAIL_ALREADY_LINKED) return { kind: 'already-linked' };
     throw new Error(`Verification request refused with status ${outcome.status}`);
   }
-  const code = answerObject(outcome.body)?.Code;
-  if (typeof code === 'number' || typeof code === 'string') return { kind: 'code-sent', code: String(code) };
-  return { kind: 'no-code' };
+  const answer = answerObject(outcome.body);
+  if (answer === null) throw new Error('The verification answer is not a JSON object');
+  const code = answer.Code;
+  return { kind: 'code-sent', code: typeof code === 'number' || typeof code === 'string' ? String(code) : null };
 }
 
-/** The answer's body is not read: the status alone says whether the address was taken. */
-export function updateEmail(accountID: string, newEmail: string): Promise<ServiceOutcome<unknown>> {
-  return serviceRequest(endpoints.updateEmail, { headers: { ...FW, ...accountHeader(accountID), 'new-email': newEmail }, read: 'none' });
+export type EmailUpdateOutcome = { kind: 'saved' } | { kind: 'wrong-code' } | { kind: 'refused'; status: number };
+
+/**
+ * Saves the new address with the code the user typed (`email-code`), which a service that
+ * mailed the code without showing it checks. Rejects on a failure.
+ */
+export async function updateEmail(accountID: string, newEmail: string, typedCode: string): Promise<EmailUpdateOutcome> {
+  const outcome = await serviceRequest(endpoints.updateEmail, {
+    headers: { ...FW, ...accountHeader(accountID), 'new-email': newEmail, 'email-code': typedCode },
+    read: 'none',
+  });
+  if (outcome.kind === 'failed') throw outcome.error;
+  if (outcome.kind === 'success') return { kind: 'saved' };
+  const answer = answerObject(await outcome.response.json().catch(() => null));
+  return answer?.ErrorCode === EMAIL_CODE_WRONG ? { kind: 'wrong-code' } : { kind: 'refused', status: outcome.status };
 }
 
 export function updatePassword(accountID: string, oldPassword: string, newPassword: string): Promise<ServiceOutcome<unknown>> {

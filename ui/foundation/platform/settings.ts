@@ -8,6 +8,19 @@ function withoutTrailingSlash(url: string): string {
   return url.endsWith('/') ? url.slice(0, -1) : url;
 }
 
+/** True for a service on this machine's loopback address (the bundled local service). */
+export function isLoopbackService(serviceBaseUrl: string): boolean {
+  try {
+    const { protocol, hostname } = new URL(serviceBaseUrl);
+    return protocol === 'http:' && ['127.0.0.1', 'localhost', '[::1]'].includes(hostname);
+  } catch {
+    return false;
+  }
+}
+
+/** Where the bundled local service writes its log, with the sign-up codes when no mail server is set. */
+export const LOCAL_SERVICE_LOG = '~/.local/state/com.velmora.zandel/service.log';
+
 export const settings = {
   /** Scheme and host of the Service API, without a trailing "/". */
   serviceBaseUrl: withoutTrailingSlash(baked.ZANDEL_SERVICE_BASE_URL),
@@ -23,6 +36,8 @@ export const settings = {
   stockLogoFallback: baked.ZANDEL_STOCK_LOGO_FALLBACK,
   appHostingBaseUrl: baked.ZANDEL_APP_HOSTING_BASE_URL,
   makerName: baked.ZANDEL_MAKER_NAME,
+  /** Built for the local service: codes sit in its log and share links work on this machine only. */
+  localService: isLoopbackService(baked.ZANDEL_SERVICE_BASE_URL),
   /** Pictures are bundled with the pages, so they are served from the app itself. */
   pictures: {
     productLogo: '/media/zandel-logo.svg',
