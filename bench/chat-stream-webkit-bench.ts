@@ -10,6 +10,7 @@ import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { Desktop, openDashboardSignedIn, settle, startFakeService, waitFor, type FakeServiceRun } from '../tests/app/harness';
 import type { Session } from '../tests/app/webdriver';
+import { buildChatAnswer } from './render-bench-page';
 
 const SIGNED_IN = { logged_in: 'true', account_id: 'acc-1', username: 'Ada', email: 'ada@example.com' };
 const WIDE_INPUT = 'input[placeholder="Input command or query..."]';
@@ -104,7 +105,7 @@ async function main() {
     console.log(`streamed answer in the real app (WebKitGTK), chunks of ${CHUNK_BYTES / 1024} KiB`);
     // BENCH_SIZES="1 MiB" runs only the sizes named.
     const only = process.env.BENCH_SIZES?.split(',').map((name) => name.trim());
-    for (const size of SIZES.filter((s) => !only || only.includes(s.name))) {
+    for (const size of SIZES.filter((s) => !only || only.includes(s.name)).filter(() => !process.env.BENCH_MARKDOWN_ONLY)) {
       const { chunks, length } = body(size.bytes);
       fake.service.handle('POST', '/api/send_aichat', () => ({ headers: { 'Content-Type': 'text/event-stream; charset=utf-8' }, chunks, delayMs: 1 }));
       // Floor: the page reads the same body and draws nothing (its longest block too).
@@ -138,7 +139,9 @@ async function main() {
       const shown = await app.execute<number>(`return window.__answerLength()`);
       console.log(`  ${size.name}: whole answer on screen after ${total} ms (floor, body only read: ${floor.toFixed(0)} ms, ${(total / floor).toFixed(2)}×); longest main-thread block ${probe.longestBlock.toFixed(0)} ms (floor ${floorBlock.toFixed(0)} ms); frames ${probe.frameMedian.toFixed(0)} ms median, longest ${probe.longestFrame.toFixed(0)} ms; ${shown} of ${length} characters shown`);
     }
+    await markdownAnswers(app, fake);
     await app.end();
+    if (process.env.BENCH_MARKDOWN_ONLY) return;
     // A fresh start of the app for the stored data (the sign-in keys stay in its storage).
     const fresh = await desktop.launch();
     await largeStoredData(fresh, fake);
@@ -146,6 +149,94 @@ async function main() {
   } finally {
     await desktop.stop();
     await fake.stop();
+  }
+}
+
+const END_MARK = 'End of the answer.';
+
+/** The render bench's chat answer (tables, code, lists, two formulas a section) grown to `bytes`. */
+function markdownAnswer(bytes: number): string {
+  return buildChatAnswer(bytes) + END_MARK + '\n';
+}
+
+/** Our service's framing: one JSON string per data line, then [DONE]; cut into `chunkBytes` chunks (one chunk when 0). */
+function markedBody(text: string, pieceChars: number, chunkBytes: number): string[] {
+  let body = '';
+  for (let at = 0; at < text.length; at += pieceChars) body += `data: ${JSON.stringify(text.slice(at, at + pieceChars))}\n\n`;
+  body += 'data: [DONE]\n\n';
+  if (chunkBytes === 0) return [body];
+  const chunks: string[] = [];
+  for (let at = 0; at < body.length; at += chunkBytes) chunks.push(body.slice(at, at + chunkBytes));
+  return chunks;
+}
+
+function wordsBody(bytes: number, chunkBytes: number): { chunks: string[]; endWord: string } {
+  const line = 'data: streaming\n';
+  const text = line.repeat(Math.ceil(bytes / line.length)) + 'data: finished\ndata: [DONE]\n';
+  if (chunkBytes === 0) return { chunks: [text], endWord: 'finished' };
+  const chunks: string[] = [];
+  for (let at = 0; at < text.length; at += chunkBytes) chunks.push(text.slice(at, at + chunkBytes));
+  return { chunks, endWord: 'finished' };
+}
+
+/**
+ * The 1 MiB answer as Markdown from our service (marked pieces) beside today's plain-text
+ * path (the word framing: one paragraph, drawn as plain text) and the floor, streamed in
+ * 16 KiB chunks and sent at once.
+ */
+async function markdownAnswers(app: Session, fake: FakeServiceRun): Promise<void> {
+  const text = markdownAnswer(1024 * 1024);
+  console.log(`1 MiB answers in the real app (WebKitGTK): Markdown (${text.length} characters, ${(text.match(/\$/g) ?? []).length / 2} formulas) beside today's plain-text path and the floor`);
+  // The chat draws answers over 256 KB as plain text (ui/chat/longBlock.ts): the 1 MiB
+  // Markdown answer shows how, and the 200 KB one what Markdown costs below that size.
+  const smaller = markdownAnswer(200 * 1024);
+  const cases = [
+    { name: 'plain-text path (word framing), 16 KiB chunks', kind: 'words', chunkBytes: CHUNK_BYTES, text },
+    { name: 'Markdown (marked pieces), 16 KiB chunks', kind: 'markdown', chunkBytes: CHUNK_BYTES, text },
+    { name: 'plain-text path, sent at once', kind: 'words', chunkBytes: 0, text },
+    { name: 'Markdown, sent at once', kind: 'markdown', chunkBytes: 0, text },
+    { name: '200 KB Markdown answer, 16 KiB chunks', kind: 'markdown', chunkBytes: CHUNK_BYTES, text: smaller },
+    { name: '200 KB Markdown answer, sent at once', kind: 'markdown', chunkBytes: 0, text: smaller },
+  ] as const;
+  // BENCH_MARKDOWN_CASES="1,4" runs only the cases at those places (counted from 0).
+  const picked = process.env.BENCH_MARKDOWN_CASES?.split(',').map(Number);
+  for (const [place, run] of cases.entries()) {
+    if (picked && !picked.includes(place)) continue;
+    const marked = run.kind === 'markdown';
+    const chunks = marked ? markedBody(run.text, 64, run.chunkBytes) : wordsBody(1024 * 1024, run.chunkBytes).chunks;
+    const headers: Record<string, string> = { 'Content-Type': 'text/event-stream; charset=utf-8' };
+    if (marked) Object.assign(headers, { 'X-Answer-Pieces': 'json', 'Access-Control-Expose-Headers': 'X-Answer-Pieces' });
+    fake.service.handle('POST', '/api/send_aichat', () => ({ headers, chunks, delayMs: 1 }));
+    await app.execute(PROBE);
+    const floor = await app.executeAsync<number>(`
+      const done = arguments[arguments.length - 1];
+      const t0 = performance.now();
+      fetch('http://127.0.0.1:47810/api/send_aichat', { method: 'POST' }).then(async (r) => {
+        const reader = r.body.getReader();
+        while (!(await reader.read()).done) {}
+        done(performance.now() - t0);
+      });`);
+    const floorBlock = (await app.execute<{ longestBlock: number }>(READ_PROBE)).longestBlock;
+    await app.click('//button[normalize-space()="New"]', 'xpath');
+    await waitFor(
+      async () => ((await app.execute<boolean>(`return (document.querySelector(arguments[0]) !== null && document.querySelectorAll('[data-testid$="bubble"]').length === 0)`, WIDE_INPUT)) === true ? true : undefined),
+      'the new thread',
+    );
+    await new Promise((r) => setTimeout(r, 300));
+    await app.execute(PROBE);
+    const start = Date.now();
+    await app.type(WIDE_INPUT, 'Tell me' + ENTER);
+    // The end is on screen once the bubble's last drawn block holds the answer's last words.
+    const endShown = marked
+      ? `const b = document.querySelector('[data-testid="answer-bubble"]'); const last = b?.querySelector('.zandel-markdown')?.lastElementChild ?? b?.lastChild; return last?.textContent.includes(${JSON.stringify(END_MARK)}) === true`
+      : `const b = document.querySelector('[data-testid="answer-bubble"]'); return b?.lastChild?.textContent.endsWith('finished') === true`;
+    await waitFor(async () => ((await app.execute<boolean>(endShown)) ? true : undefined), 'the whole answer', 900_000);
+    const total = Date.now() - start;
+    const probe = await app.execute<{ longestBlock: number; frameMedian: number; longestFrame: number }>(READ_PROBE);
+    const rendered = await app.execute<{ formulas: number; tables: number }>(
+      `const b = document.querySelector('[data-testid="answer-bubble"]'); return { formulas: b.querySelectorAll('.katex').length, tables: b.querySelectorAll('table').length }`,
+    );
+    console.log(`  ${run.name}: whole answer on screen after ${total} ms (floor, body only read: ${floor.toFixed(0)} ms); longest main-thread block ${probe.longestBlock.toFixed(0)} ms (floor ${floorBlock.toFixed(0)} ms); frames ${probe.frameMedian.toFixed(0)} ms median, longest ${probe.longestFrame.toFixed(0)} ms; ${rendered.tables} tables, ${rendered.formulas} formulas drawn`);
   }
 }
 

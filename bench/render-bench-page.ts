@@ -34,6 +34,39 @@ export function buildAnswer(): string {
   return answer;
 }
 
+const chatSection = (i: number) => `### ${i + 1}. Sorting run ${i + 1}
+
+The cost grows as $T_{${i}}(n) = ${i + 2} n \\log_2 n + O(n)$ for inputs of this shape, measured over ten runs each.
+
+| Algorithm | Average | Stable |
+|---|---|---|
+| insertion sort | $O(n^{${(i % 3) + 2}})$ | yes |
+| merge sort | n log n | yes |
+
+\`\`\`python
+def insertion_sort(xs):
+    for i in range(1, len(xs)):
+        j = i
+        while j > 0 and xs[j - 1] > xs[j]:
+            xs[j - 1], xs[j] = xs[j], xs[j - 1]
+            j -= 1
+\`\`\`
+
+- keeps equal keys in order
+- works in place
+
+`;
+
+/**
+ * The chat bench answer: sections of tables, code and lists with two formulas each; 45
+ * sections (90 formulas, about 20 KB) unless `bytes` asks for more.
+ */
+export function buildChatAnswer(bytes = 0): string {
+  let answer = '';
+  for (let i = 0; i < 45 || answer.length < bytes; i++) answer += chatSection(i);
+  return answer;
+}
+
 const at = (path: string) => JSON.stringify(resolve(repo, path));
 
 /**
@@ -51,6 +84,8 @@ import rehypeKatex from 'rehype-katex';
 import katex from 'katex';
 import { Streamdown } from 'streamdown';
 import { Markdown } from ${at('ui/foundation/render/index.ts')};
+import { CHAT_ELEMENTS } from ${at('ui/chat/chatElements.tsx')};
+import { GrowingText } from ${at('ui/chat/GrowingText.tsx')};
 import ${at('ui/foundation/ui/fonts.ts')};
 import ${at('ui/foundation/ui/base.css')};
 
@@ -62,6 +97,9 @@ const remark = [remarkMath];
 const rehype = [[rehypeKatex, KATEX]];
 const views = {
   ours: (text) => createElement(Markdown, { text, variant: 'math' }),
+  // The chat's answer bubble: the chat variant with the chat's element rules, and today's plain-text path.
+  chat: (text) => createElement('div', { className: 'text-sm leading-relaxed' }, createElement(Markdown, { text, variant: 'chat', components: CHAT_ELEMENTS })),
+  plainText: (text) => createElement(GrowingText, { text, className: 'whitespace-pre-wrap break-words text-sm leading-relaxed', testId: 'plain' }),
   naive: (text) => createElement('div', { className: 'zandel-markdown' }, createElement(ReactMarkdown, { remarkPlugins: remark, rehypePlugins: rehype }, text)),
   streamdown: (text) => createElement(Streamdown, { mode: 'streaming', remarkPlugins: remark, rehypePlugins: rehype, parseIncompleteMarkdown: false }, text),
 };
@@ -92,9 +130,9 @@ window.bench = {
     return { total: end - start, react: committed - start, layout: end - committed };
   },
   // The floor: the DOM ours makes for the text, inserted as one HTML string, styled and laid out.
-  floor(text) {
+  floor(text, kind = 'ours') {
     fresh();
-    flushSync(() => root.render(views.ours(text)));
+    flushSync(() => root.render(views[kind](text)));
     const html = box.innerHTML;
     fresh();
     layout();
@@ -114,14 +152,14 @@ window.bench = {
 };
 `;
 
-type Kind = 'ours' | 'naive' | 'streamdown';
+type Kind = 'ours' | 'naive' | 'streamdown' | 'chat' | 'plainText';
 
 /** The page's `window.bench`, as a bench calls it. */
 export interface RenderBenchApi {
   stream(kind: Kind, chunks: string[]): Promise<{ times: number[]; formulas: number }>;
   full(kind: Kind, text: string): Promise<{ total: number; react: number; layout: number }>;
   typesetAll(text: string): Promise<{ count: number; time: number }>;
-  floor(text: string): Promise<{ total: number }>;
+  floor(text: string, kind?: Kind): Promise<{ total: number }>;
 }
 
 /** Warm full renders are repeated; the run with the median total counts. */
@@ -176,4 +214,30 @@ export async function runRenderBench(engine: string, callPage: BenchPageCall): P
     console.log(`  ${kind}: median ${ms(other.median)}, p95 ${ms(other.p95)}; ours/${kind} median ${ratio(ours.median, other.median)}, p95 ${ratio(ours.p95, other.p95)}`);
   }
   console.log(`  goal p95 < ${FRAME_MS} ms: ${ours.p95 < FRAME_MS ? 'met' : 'NOT met'}`);
+}
+
+/**
+ * The chat's answer bubble on a 20 KB answer of tables, code and 90 formulas in 500
+ * chunks: the chat variant per chunk beside today's plain-text path (the same text drawn
+ * as plain text) and the floor (the finished DOM inserted as one HTML string).
+ */
+export async function runChatRenderBench(engine: string, callPage: BenchPageCall): Promise<void> {
+  const call = (method: string) => (...args: unknown[]) => callPage(method, ...args);
+  const bench = { stream: call('stream'), floor: call('floor') } as Pick<RenderBenchApi, 'stream' | 'floor'>;
+  const answer = buildChatAnswer();
+  const size = Math.ceil(answer.length / CHUNK_COUNT);
+  const chunks = Array.from({ length: CHUNK_COUNT }, (_, i) => answer.slice(i * size, (i + 1) * size));
+  await bench.stream('chat', chunks); // warm-up
+  const chat = await bench.stream('chat', chunks);
+  const plain = await bench.stream('plainText', chunks);
+  const floors: number[] = [];
+  for (let i = 0; i < FULL_RUNS; i++) floors.push((await bench.floor(answer, 'chat')).total);
+  const ours = summary(chat.times);
+  const plainSummary = summary(plain.times);
+  const total = chat.times.reduce((sum, time) => sum + time, 0);
+  const plainTotal = plain.times.reduce((sum, time) => sum + time, 0);
+  console.log(`chat answer: ${answer.length} characters, ${chat.formulas} formulas shown, ${CHUNK_COUNT} chunks (${engine})`);
+  console.log(`  per chunk, chat variant: median ${ms(ours.median)}, p95 ${ms(ours.p95)}, max ${ms(ours.max)}; all chunks ${ms(total)}`);
+  console.log(`  per chunk, plain-text path: median ${ms(plainSummary.median)}, p95 ${ms(plainSummary.p95)}, max ${ms(plainSummary.max)}; all chunks ${ms(plainTotal)}`);
+  console.log(`  floor, the finished DOM inserted as one HTML string: ${ms(summary(floors).median)}; goal p95 < ${FRAME_MS} ms: ${ours.p95 < FRAME_MS ? 'met' : 'NOT met'}`);
 }

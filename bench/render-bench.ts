@@ -9,16 +9,17 @@
 // The same run in WebKitGTK: bench/render-webkit-bench.ts.
 //
 //   npx jiti bench/render-bench.ts
-import { RENDER_BENCH_ENTRY, runRenderBench } from './render-bench-page';
+import { RENDER_BENCH_ENTRY, runChatRenderBench, runRenderBench } from './render-bench-page';
 import { openBenchPage } from './stream-bench-kit';
 
 async function main() {
   const bench = await openBenchPage('render-stream', RENDER_BENCH_ENTRY);
   try {
     type Page = { bench: Record<string, (...args: unknown[]) => unknown> };
-    await runRenderBench('Chromium', (method, ...args) =>
-      bench.page.evaluate(({ m, a }) => (window as unknown as Page).bench[m](...a), { m: method, a: args }),
-    );
+    const call = (method: string, ...args: unknown[]) =>
+      bench.page.evaluate(({ m, a }) => (window as unknown as Page).bench[m](...a), { m: method, a: args });
+    if (!process.env.BENCH_CHAT_ONLY) await runRenderBench('Chromium', call);
+    await runChatRenderBench('Chromium', call);
   } finally {
     await bench.close();
   }

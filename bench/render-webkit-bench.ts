@@ -4,13 +4,16 @@
 //
 //   npx jiti bench/render-webkit-bench.ts
 // (ZANDEL_MINIBROWSER picks another WebKitGTK browser binary)
-import { RENDER_BENCH_ENTRY, runRenderBench } from './render-bench-page';
+import { RENDER_BENCH_ENTRY, runChatRenderBench, runRenderBench } from './render-bench-page';
 import { openWebKitBenchPage } from './webkit-bench-page';
 
 async function main() {
   const page = await openWebKitBenchPage('render-stream', RENDER_BENCH_ENTRY);
   try {
-    await runRenderBench('WebKitGTK', (method, ...args) => page.call(method, ...args));
+    const call = (method: string, ...args: unknown[]) => page.call(method, ...args);
+    // BENCH_CHAT_ONLY runs only the chat answer.
+    if (!process.env.BENCH_CHAT_ONLY) await runRenderBench('WebKitGTK', call);
+    await runChatRenderBench('WebKitGTK', call);
   } finally {
     await page.close();
   }

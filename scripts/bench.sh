@@ -8,7 +8,7 @@
 #      WebKitGTK, beside a naive full re-render and streamdown;
 #   3. and 5. the program: the asset server under load, cold start, memory per process,
 #      sizes, beside a bare WebKitGTK program; the real app's memory, login page and signed in;
-#   then the tools and the local service.
+#   then the tools and the local service (its load figures, and its reads under hostile load).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,5 +35,6 @@ echo; echo "== documents"; flock /tmp/zandel-pages.lock sh -c 'ZANDEL_SERVICE_BA
 echo; echo "== writing tools"; flock /tmp/zandel-pages.lock sh -c 'ZANDEL_SERVICE_BASE_URL=http://127.0.0.1:47810 npm run build >/dev/null && npx jiti bench/writing-bench.ts'
 echo; echo "== local service: chat relay"; cmake --build build-test --target zandel_service_relay_bench -j2 >/dev/null && build-test/bench/zandel_service_relay_bench
 echo; echo "== local service: load"; cmake --build build-test --target zandel_service_bench zandel-service -j2 >/dev/null && build-test/bench/zandel_service_bench build-test/service/zandel-service
+echo; echo "== local service: hostile load"; cmake --build build-test --target zandel_service_load_bench zandel-service -j2 >/dev/null && build-test/bench/zandel_service_load_bench build-test/service/zandel-service
 echo; echo "== hub"; npx jiti bench/hub-bench.ts
 echo; echo "== apps console"; npx jiti bench/developer-bench.ts

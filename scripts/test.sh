@@ -32,9 +32,14 @@ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DZANDEL_AUTOMATION=ON \
 cmake --build build-test -j2
 ctest --test-dir build-test --output-on-failure
 
-echo "== portable core for Windows (mingw-w64 cross build: compiled and linked, not run; no wine)"
+echo "== portable core for Windows (mingw-w64 cross build, its tests run under wine64)"
 cmake -S . -B build-mingw -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=tools/mingw-w64.cmake
 cmake --build build-mingw -j2
+# A throwaway Wine prefix; Mono and Gecko are not needed (and would be offered for download).
+wine_prefix=$(mktemp -d)
+WINEPREFIX="$wine_prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+  /usr/lib/wine/wine64 build-mingw/zandel_core_tests.exe
+rm -rf "$wine_prefix"
 
 echo "== page end-to-end tests (Chromium)"
 npx vitest run --config tests/e2e/vitest.config.ts

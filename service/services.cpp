@@ -55,6 +55,7 @@ std::unique_ptr<Services> makeServices(Config config, std::unique_ptr<Clock> clo
     services->mailsSent = std::make_unique<AttemptLimiter>(5, kHour);
     services->probes = std::make_unique<AttemptLimiter>(20, kHour);
     services->hashes = makeHashPool(services->config);
+    services->modelRelay = std::make_unique<ModelRelay>();
     return services;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Everything a handler may use, built once at start and shared by all requests.
 // Each member is safe to use from several worker threads at once.
+#include "ai/model_relay.h"
 #include "core/attempt_limiter.h"
 #include "core/clock.h"
 #include "core/config.h"
@@ -40,6 +41,9 @@ struct Services {
     std::unique_ptr<AttemptLimiter> probes;
     // Argon2id hashing and verification, off the request workers.
     std::unique_ptr<HashPool> hashes;
+    // Every model request (streamed or structured) without holding a worker. Kept
+    // last: it is destroyed first, cancelling what runs while the stores still exist.
+    std::unique_ptr<ModelRelay> modelRelay;
 };
 
 // Opens the database under config.dataDir and builds the services. Tests pass

@@ -1,8 +1,9 @@
 #pragma once
 // A client for an OpenAI-compatible chat-completions endpoint (llama.cpp's server,
 // vLLM, hosted services): streamed answers relayed delta by delta, and structured
-// answers asked for as JSON with a schema and checked against it. Calls block the
-// calling thread; time limits keep a silent model from holding it for ever.
+// answers asked for as JSON with a schema and checked against it. These calls
+// block the calling thread (time limits keep a silent model from holding it for
+// ever); request handlers use the model relay (model_relay.h), which does not.
 #include "ai/llm_settings.h"
 
 #include <nlohmann/json.hpp>
@@ -69,6 +70,9 @@ public:
     // The request body sent to the endpoint (exposed for the tests).
     nlohmann::json requestBody(const std::vector<LlmMessage>& messages, bool stream,
                                const nlohmann::json* schema, std::string_view schemaName) const;
+    // The same as JSON text.
+    std::string requestText(const std::vector<LlmMessage>& messages, bool stream,
+                            const nlohmann::json* schema, std::string_view schemaName) const;
 
 private:
     LlmSettings settings_;

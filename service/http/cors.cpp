@@ -44,6 +44,8 @@ const char* const kAllowedRequestHeaders =
     "uic, share-id, chat-id, message-type, new-username, to-email, new-email, old-password, "
     "new-password, developer-api, from, email-code";
 
+const char* const kExposedResponseHeaders = "X-Answer-Pieces";
+
 bool isAllowedOrigin(std::string_view origin) {
     return origin == "http://zandel.localhost" || origin == "http://localhost:3000";
 }

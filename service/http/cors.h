@@ -12,6 +12,8 @@ bool isAllowedOrigin(std::string_view origin);
 // The methods and request headers the pages send, for preflight answers.
 extern const char* const kAllowedMethods;
 extern const char* const kAllowedRequestHeaders;
+// The response headers pages may read (the chat's framing mark).
+extern const char* const kExposedResponseHeaders;
 
 // true when every header named in an Access-Control-Request-Headers value is one
 // the pages send.

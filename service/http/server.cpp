@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -26,6 +27,10 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
+
+namespace {
+class AnswerChannel;
+} // namespace
 
 struct Server::State {
     Services& services;
@@ -43,6 +48,9 @@ struct Server::State {
     std::mutex stopMutex;
     std::condition_variable stopped;
     bool stopDone = false;
+    // Answers completed or fed from other threads; closed when the server stops.
+    std::mutex answerChannelsMutex;
+    std::vector<std::weak_ptr<AnswerChannel>> answerChannels;
 
     State(Services& s, const Router& r) : services(s), router(r), bodyBudget(s.config.bodyBudget) {}
     const Config& config() const { return services.config; }
@@ -69,6 +77,102 @@ bool isApiPath(std::string_view path) {
 
 constexpr const char* kBusyAnswer =
     "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+
+class Session;
+
+// The link between an answer produced elsewhere (a model transfer, a renderer,
+// a deferred handler) and its connection. Any thread may call it; it touches the
+// session only while the session is open, and never after the server stopped.
+class AnswerChannel final : public AsyncStream, public std::enable_shared_from_this<AnswerChannel> {
+public:
+    explicit AnswerChannel(std::shared_ptr<Session> session) : session_(std::move(session)) {}
+
+    bool write(std::string chunk) override;
+    std::size_t queuedBytes() const override {
+        std::lock_guard lock(mutex_);
+        return queued_;
+    }
+    void whenDrained(std::function<void()> ready) override {
+        {
+            std::lock_guard lock(mutex_);
+            if (session_ && queued_ > kStreamLowMark) {
+                drainWaiters_.push_back(std::move(ready));
+                return;
+            }
+        }
+        ready();
+    }
+    void onClientGone(std::function<void()> gone) override {
+        {
+            std::lock_guard lock(mutex_);
+            if (!gone_) {
+                goneHandler_ = std::move(gone);
+                return;
+            }
+            if (ended_) {
+                return;
+            }
+        }
+        gone();
+    }
+    void finish() override { end(true); }
+    void abort() override { end(false); }
+
+    // A deferred answer: sent as a whole (once).
+    void complete(Response response);
+
+    // From the session (on its strand): a chunk is on the wire.
+    void chunkSent(std::size_t bytes) {
+        std::vector<std::function<void()>> ready;
+        {
+            std::lock_guard lock(mutex_);
+            queued_ -= std::min(queued_, bytes);
+            if (queued_ <= kStreamLowMark) {
+                ready.swap(drainWaiters_);
+            }
+        }
+        for (auto& callback : ready) {
+            callback();
+        }
+    }
+
+    // The connection is finished with this answer: the body ended, the client
+    // went away, or the server stops. Wakes whoever waits on the channel.
+    void detach() {
+        std::function<void()> gone;
+        std::vector<std::function<void()>> ready;
+        {
+            std::lock_guard lock(mutex_);
+            if (gone_) {
+                return;
+            }
+            gone_ = true;
+            session_.reset();
+            if (!ended_) {
+                gone = std::move(goneHandler_);
+            }
+            goneHandler_ = nullptr;
+            ready.swap(drainWaiters_);
+        }
+        if (gone) {
+            gone();
+        }
+        for (auto& callback : ready) {
+            callback();
+        }
+    }
+
+private:
+    void end(bool complete);
+
+    mutable std::mutex mutex_;
+    std::shared_ptr<Session> session_; // empty once detached
+    std::size_t queued_ = 0;
+    bool ended_ = false; // finish, abort or complete was called
+    bool gone_ = false;  // detached
+    std::function<void()> goneHandler_;
+    std::vector<std::function<void()>> drainWaiters_;
+};
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
@@ -347,6 +451,7 @@ private:
         message.set("X-Content-Type-Options", "nosniff");
         if (!origin_.empty()) {
             message.set(http::field::access_control_allow_origin, origin_);
+            message.set(http::field::access_control_expose_headers, kExposedResponseHeaders);
         }
         message.set(http::field::vary, "Origin");
         for (const auto& [name, value] : response.headers) {
@@ -362,7 +467,11 @@ private:
     }
 
     void send(Response response) {
-        if (response.stream) {
+        if (response.deferred) {
+            waitForDeferred(std::move(response.deferred));
+            return;
+        }
+        if (response.stream || response.asyncStream) {
             sendStream(std::move(response));
             return;
         }
@@ -388,14 +497,162 @@ private:
         stream_.expires_after(std::chrono::seconds(state_.config().writeTimeoutSeconds));
         http::async_write_header(
             stream_, *serializer,
-            [self = shared_from_this(), head, serializer,
-             producer = std::move(response.stream)](beast::error_code error, std::size_t) {
+            [self = shared_from_this(), head, serializer, producer = std::move(response.stream),
+             start = std::move(response.asyncStream)](beast::error_code error, std::size_t) {
                 if (error) {
                     self->close();
                     return;
                 }
+                if (start) {
+                    self->startAsyncStream(start);
+                    return;
+                }
                 net::post(*self->state_.workers, [self, producer] { self->runProducer(producer); });
             });
+    }
+
+public:
+    // Called by an AnswerChannel under its lock: hand the work to the strand.
+    void queueChunk(std::string chunk) {
+        net::post(stream_.get_executor(),
+                  [self = shared_from_this(), chunk = std::move(chunk)]() mutable {
+                      self->outbox_.push_back(std::move(chunk));
+                      self->pumpBody();
+                  });
+    }
+    void queueEnd(bool complete) {
+        net::post(stream_.get_executor(), [self = shared_from_this(), complete] {
+            self->bodyEnd_ = complete ? BodyEnd::Finish : BodyEnd::Abort;
+            self->pumpBody();
+        });
+    }
+    void queueCompletion(Response response) {
+        net::post(stream_.get_executor(),
+                  [self = shared_from_this(), response = std::move(response)]() mutable {
+                      self->detachChannel();
+                      self->send(std::move(response));
+                  });
+    }
+
+private:
+    std::shared_ptr<AnswerChannel> openChannel() {
+        outbox_.clear();
+        bodyEnd_ = BodyEnd::None;
+        bodyDone_ = false;
+        channel_ = std::make_shared<AnswerChannel>(shared_from_this());
+        std::lock_guard lock(state_.answerChannelsMutex);
+        auto& open = state_.answerChannels;
+        open.erase(
+            std::remove_if(open.begin(), open.end(),
+                           [](const std::weak_ptr<AnswerChannel>& c) { return c.expired(); }),
+            open.end());
+        open.push_back(channel_);
+        return channel_;
+    }
+
+    void detachChannel() {
+        if (auto channel = std::move(channel_)) {
+            channel->detach();
+        }
+    }
+
+    // The handler answers later: nothing is sent until its Completion is called.
+    void waitForDeferred(DeferredStart start) {
+        auto channel = openChannel();
+        start([channel](Response response) { channel->complete(std::move(response)); });
+    }
+
+    void startAsyncStream(const AsyncStreamStart& start) {
+        auto channel = openChannel();
+        watchClient();
+        start(channel);
+    }
+
+    // Reads while the body is pushed, so a client that goes away is noticed even
+    // while nothing is being written (its producer is then cancelled). Bytes of a
+    // next request that arrive early stay in the buffer for readRequest.
+    void watchClient() {
+        watching_ = true;
+        stream_.socket().async_read_some(
+            buffer_.prepare(4096),
+            [self = shared_from_this()](beast::error_code error, std::size_t bytes) {
+                self->watching_ = false;
+                if (self->closedByBody_) {
+                    return;
+                }
+                if (!error) {
+                    self->buffer_.commit(bytes);
+                }
+                if (self->bodyDone_) {
+                    // The body ended and the watch was cancelled to read the next request.
+                    self->afterResponse(error == net::error::operation_aborted ? beast::error_code()
+                                                                               : error);
+                    return;
+                }
+                if (error) {
+                    self->streamBroken();
+                }
+            });
+    }
+
+    // Sends the queued chunks one at a time, then the end the producer chose.
+    void pumpBody() {
+        if (bodyDone_) {
+            outbox_.clear();
+            return;
+        }
+        if (writing_) {
+            return;
+        }
+        if (!outbox_.empty()) {
+            writing_ = true;
+            stream_.expires_after(std::chrono::seconds(state_.config().writeTimeoutSeconds));
+            net::async_write(stream_, http::make_chunk(net::buffer(outbox_.front())),
+                             [self = shared_from_this()](beast::error_code error, std::size_t) {
+                                 self->writing_ = false;
+                                 const std::size_t bytes = self->outbox_.front().size();
+                                 self->outbox_.pop_front();
+                                 if (error) {
+                                     self->streamBroken();
+                                     return;
+                                 }
+                                 if (self->channel_) {
+                                     self->channel_->chunkSent(bytes);
+                                 }
+                                 self->pumpBody();
+                             });
+            return;
+        }
+        if (bodyEnd_ == BodyEnd::Finish) {
+            writing_ = true;
+            stream_.expires_after(std::chrono::seconds(state_.config().writeTimeoutSeconds));
+            net::async_write(stream_, http::make_chunk_last(),
+                             [self = shared_from_this()](beast::error_code error, std::size_t) {
+                                 self->writing_ = false;
+                                 self->bodyDone_ = true;
+                                 self->detachChannel();
+                                 if (!error && self->watching_) {
+                                     beast::error_code ignored;
+                                     self->stream_.socket().cancel(ignored);
+                                     return; // the watch's handler goes on
+                                 }
+                                 self->afterResponse(error);
+                             });
+        } else if (bodyEnd_ == BodyEnd::Abort) {
+            // No last chunk: the client's reader reports a broken body.
+            bodyDone_ = true;
+            closedByBody_ = true;
+            detachChannel();
+            close();
+        }
+    }
+
+    void streamBroken() {
+        bodyDone_ = true;
+        closedByBody_ = true;
+        outbox_.clear();
+        detachChannel();
+        close();
     }
 
     void runProducer(const StreamProducer& producer) {
@@ -469,7 +726,47 @@ private:
     std::unique_ptr<BodyBudget::Reservation> reservation_;
     bool lingerAfterAnswer_ = false;
     std::size_t lingerBytesLeft_ = 0;
+    // A pushed body (asyncStream) or a deferred answer; used on the strand only.
+    enum class BodyEnd { None, Finish, Abort };
+    std::shared_ptr<AnswerChannel> channel_;
+    std::deque<std::string> outbox_;
+    BodyEnd bodyEnd_ = BodyEnd::None;
+    bool writing_ = false;
+    bool watching_ = false;
+    bool bodyDone_ = false;
+    bool closedByBody_ = false; // the pushed body broke or was aborted
 };
+
+bool AnswerChannel::write(std::string chunk) {
+    std::lock_guard lock(mutex_);
+    if (!session_ || ended_) {
+        return false;
+    }
+    if (chunk.empty()) {
+        return true; // an empty chunk would end the body
+    }
+    queued_ += chunk.size();
+    session_->queueChunk(std::move(chunk));
+    return true;
+}
+
+void AnswerChannel::end(bool complete) {
+    std::lock_guard lock(mutex_);
+    if (!session_ || ended_) {
+        return;
+    }
+    ended_ = true;
+    session_->queueEnd(complete);
+}
+
+void AnswerChannel::complete(Response response) {
+    std::lock_guard lock(mutex_);
+    if (!session_ || ended_) {
+        return;
+    }
+    ended_ = true;
+    session_->queueCompletion(std::move(response));
+}
 
 void acceptNext(Server::State& state) {
     state.acceptor.async_accept(
@@ -533,6 +830,20 @@ void Server::stop() {
         if (thread.joinable()) {
             thread.join();
         }
+    }
+    // Answers still fed from other threads stop touching their connections.
+    std::vector<std::shared_ptr<AnswerChannel>> channels;
+    {
+        std::lock_guard lock(state_->answerChannelsMutex);
+        for (const auto& weak : state_->answerChannels) {
+            if (auto channel = weak.lock()) {
+                channels.push_back(std::move(channel));
+            }
+        }
+        state_->answerChannels.clear();
+    }
+    for (const auto& channel : channels) {
+        channel->detach();
     }
     if (state_->workers) {
         state_->workers->join();

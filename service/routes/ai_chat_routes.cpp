@@ -1,7 +1,9 @@
-// The assistant's streamed answer: the user's message is stored, the model's
-// answer is relayed word by word as "data: <piece>" lines ending with
-// "data: [DONE]", and the whole answer is stored with the thread.
-#include "ai/word_pieces.h"
+// The assistant's streamed answer: the user's message is stored with a place
+// kept for its answer, the model's text is relayed through the model relay as
+// "data: <JSON string>" lines ending with "data: [DONE]", and the whole answer
+// is stored exactly as the model wrote it. An answer cut mid-way ends the stream
+// without "[DONE]" (the page reports a failed transmission) and is not stored.
+#include "ai/chat_pieces.h"
 #include "core/log.h"
 #include "core/secrets.h"
 #include "core/text.h"
@@ -22,8 +24,9 @@ constexpr std::size_t kTitleBytes = 60;
 
 const char* const kAssistantPrompt =
     "You are Ilvo, the assistant in the Zandel desktop app. Answer helpfully and concisely. "
-    "Your answer is shown as plain text on one line, so write plain sentences without "
-    "Markdown, lists or line breaks.";
+    "Your answer is rendered as GitHub Flavored Markdown: use headings, lists, tables and "
+    "fenced code blocks with a language name where they help, and write formulas as TeX "
+    "between $…$ (inline) or $$…$$ (on lines of their own).";
 
 // What the user sees in place of an answer when the model fails before saying anything.
 std::string failureNotice(const LlmResult& result) {
@@ -75,17 +78,6 @@ std::string titleFrom(const std::string& message) {
     return clipUtf8(line, kTitleBytes);
 }
 
-std::string trimWhiteSpace(std::string_view text) {
-    const auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!text.empty() && isSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return std::string(text);
-}
-
 ChatMessage newMessage(std::string content, bool userSent, std::int64_t now) {
     ChatMessage message;
     message.id = randomUuid();
@@ -124,8 +116,9 @@ Response sendAiChat(const Request& request, Services& services) {
         return refusal(404, "No chat thread with this chat-id.");
     }
     const std::int64_t now = services.clock->nowMillis();
-    if (!services.chats->appendMessages(accountId, *chatId, {newMessage(*message, true, now)},
-                                        now)) {
+    const auto answerPlace =
+        services.chats->appendQuestion(accountId, *chatId, newMessage(*message, true, now), now);
+    if (!answerPlace) {
         return refusal(404, "No chat thread with this chat-id.");
     }
     if (thread->title.empty()) {
@@ -133,57 +126,54 @@ Response sendAiChat(const Request& request, Services& services) {
     }
 
     std::vector<LlmMessage> messages = conversation(*thread, *message);
-    Response response = streamResponse(
+    Response response = asyncStreamResponse(
         "text/event-stream; charset=utf-8",
-        [&services, accountId, chatId = *chatId,
-         messages = std::move(messages)](ResponseStream& stream) {
-            const LlmClient client = llmClientFor(services);
-            if (!client.configured()) {
+        [&services, accountId, chatId = *chatId, place = *answerPlace,
+         messages = std::move(messages)](std::shared_ptr<AsyncStream> stream) {
+            if (!llmSettingsFromConfig(services.config).configured()) {
                 log::warn(std::string("send_aichat: ") + kNoModelSentence);
-                stream.write(chatDataLine(kNoModelSentence));
-                stream.write(kChatStreamEnd);
+                stream->write(chatPieceLine(kNoModelSentence));
+                stream->write(kChatStreamEnd);
+                stream->finish();
                 return;
             }
-            WordPieces pieces;
-            bool clientGone = false;
-            const LlmResult result = client.stream(messages, [&](std::string_view delta) {
-                const std::string piece = pieces.add(delta);
-                if (!piece.empty() && !stream.write(chatDataLine(piece))) {
-                    clientGone = true;
-                    return false;
-                }
-                return true;
-            });
-            if (!clientGone) {
-                if (const std::string last = pieces.finish(); !last.empty()) {
-                    clientGone = !stream.write(chatDataLine(last));
-                }
-            }
-            if (!result.ok() && result.failure != LlmFailure::Cancelled) {
-                log::warn("send_aichat: the language model failed: " + result.detail);
-                if (!clientGone && result.text.empty()) {
-                    stream.write(chatDataLine(failureNotice(result)));
-                }
-            }
-            if (!clientGone) {
-                stream.write(kChatStreamEnd);
-            }
-            // What the model said is kept, also when the answer was cut short.
-            const std::string answer = trimWhiteSpace(result.text);
-            if (answer.empty()) {
-                return;
-            }
-            try {
-                const std::int64_t done = services.clock->nowMillis();
-                services.chats->appendMessages(accountId, chatId, {newMessage(answer, false, done)},
-                                               done);
-                services.credits->record(accountId, "send_aichat", 1.0);
-            } catch (const std::exception& error) {
-                log::error(std::string("send_aichat: the answer could not be stored: ") +
-                           error.what());
-            }
+            auto pieces = std::make_shared<ChatPieces>();
+            relayModelStream(
+                services, messages, stream,
+                [pieces](std::string_view delta) { return pieces->add(delta); },
+                [&services, accountId, chatId, place, pieces](const LlmResult& result,
+                                                              AsyncStream& out) {
+                    if (result.failure == LlmFailure::Cancelled) {
+                        out.abort(); // the page is gone (or the service stops): nothing to store
+                        return;
+                    }
+                    if (!result.ok()) {
+                        log::warn("send_aichat: the language model failed: " + result.detail);
+                        if (!result.text.empty()) {
+                            // Cut mid-way: no "[DONE]", so the page shows a failed
+                            // transmission; a partial answer is not stored as a whole one.
+                            out.abort();
+                            return;
+                        }
+                        out.write(chatPieceLine(failureNotice(result)));
+                        out.write(kChatStreamEnd);
+                        out.finish();
+                        return;
+                    }
+                    out.write(pieces->finish());
+                    // Stored before the stream ends, exactly as the model wrote it.
+                    if (!isBlank(result.text)) {
+                        const std::int64_t done = services.clock->nowMillis();
+                        services.chats->storeAnswer(
+                            accountId, chatId, newMessage(result.text, false, done), place, done);
+                        services.credits->record(accountId, "send_aichat", 1.0);
+                    }
+                    out.write(kChatStreamEnd);
+                    out.finish();
+                });
         });
     response.headers.emplace_back("Cache-Control", "no-store");
+    response.headers.emplace_back(kAnswerPiecesHeader, kAnswerPiecesJson);
     return response;
 }
 

@@ -133,12 +133,11 @@ nlohmann::json listSchema(nlohmann::json items, int minItems, std::optional<int>
     return schema;
 }
 
-Response askStructured(Services& services, const StructuredAsk& ask) {
-    const LlmClient client = llmClientFor(services);
-    if (!client.configured()) {
-        return noModelRefusal(ask.feature);
-    }
-    const LlmResult result = client.structured(ask.messages, ask.schemaName, ask.schema);
+namespace {
+
+// The response for a structured model result: the built answer (one credit
+// recorded) or the refusal.
+Response structuredOutcome(Services& services, const StructuredAsk& ask, const LlmResult& result) {
     if (!result.ok()) {
         return modelFailureRefusal(ask.feature, result);
     }
@@ -150,7 +149,60 @@ Response askStructured(Services& services, const StructuredAsk& ask) {
         return modelFailureRefusal(ask.feature, unusable);
     }
     services.credits->record(ask.accountId, ask.feature, 1.0);
-    return *answer;
+    return std::move(*answer);
+}
+
+} // namespace
+
+Response askStructured(Services& services, StructuredAsk ask) {
+    const LlmSettings settings = llmSettingsFromConfig(services.config);
+    if (!settings.configured()) {
+        return noModelRefusal(ask.feature);
+    }
+    auto shared = std::make_shared<StructuredAsk>(std::move(ask));
+    return deferredResponse([&services, settings, shared](Completion complete) {
+        services.modelRelay->structured(
+            settings, shared->messages, shared->schemaName, shared->schema,
+            [&services, shared, complete = std::move(complete)](LlmResult result) {
+                Response response;
+                try {
+                    response = structuredOutcome(services, *shared, result);
+                } catch (const std::exception& error) {
+                    log::error(shared->feature + " failed: " + error.what());
+                    response = refusal(500, "Something went wrong on the service.");
+                }
+                complete(std::move(response));
+            });
+    });
+}
+
+void relayModelStream(Services& services, const std::vector<LlmMessage>& messages,
+                      std::shared_ptr<AsyncStream> stream, DeltaFormat format, StreamDone done) {
+    ModelRelay& relay = *services.modelRelay;
+    const ModelRelay::TransferId id = relay.stream(
+        llmSettingsFromConfig(services.config), messages,
+        [stream, &relay, format = std::move(format)](std::string_view delta,
+                                                     ModelRelay::TransferId transfer) {
+            const std::string piece = format(delta);
+            if (!piece.empty() && !stream->write(piece)) {
+                return DeltaAction::Stop; // the page went away
+            }
+            if (stream->queuedBytes() > kStreamHighMark) {
+                // The page reads slowly: stop reading the model until it catches up.
+                stream->whenDrained([&relay, transfer] { relay.resume(transfer); });
+                return DeltaAction::Pause;
+            }
+            return DeltaAction::Continue;
+        },
+        [stream, done = std::move(done)](LlmResult result) {
+            try {
+                done(result, *stream);
+            } catch (const std::exception& error) {
+                log::error(std::string("streamed answer stopped: ") + error.what());
+                stream->abort();
+            }
+        });
+    stream->onClientGone([&relay, id] { relay.cancel(id); });
 }
 
 Handler structuredRoute(std::string feature, AskFromRequest read) {
@@ -167,7 +219,7 @@ Handler structuredRoute(std::string feature, AskFromRequest read) {
         StructuredAsk& asked = std::get<StructuredAsk>(ask);
         asked.feature = feature;
         asked.accountId = std::get<Account>(account).id;
-        return askStructured(services, asked);
+        return askStructured(services, std::move(asked));
     };
 }
 

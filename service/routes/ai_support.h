@@ -74,7 +74,17 @@ struct StructuredAsk {
     std::function<std::optional<Response>(const nlohmann::json&)> answer;
 };
 
-Response askStructured(Services& services, const StructuredAsk& ask);
+// Answers later (a deferred response): the model relay asks while no worker waits.
+Response askStructured(Services& services, StructuredAsk ask);
+
+// Streams the model's answer into `stream` through the model relay: each delta is
+// written as `format(delta)` ("" writes nothing), the transfer pauses while the
+// page reads slowly and is cancelled when the page goes away. `done` runs on the
+// relay's finishing thread with the outcome and must end the stream (finish or abort).
+using DeltaFormat = std::function<std::string(std::string_view delta)>;
+using StreamDone = std::function<void(const LlmResult&, AsyncStream&)>;
+void relayModelStream(Services& services, const std::vector<LlmMessage>& messages,
+                      std::shared_ptr<AsyncStream> stream, DeltaFormat format, StreamDone done);
 
 // Reads a signed-in request into its question (messages, schema and answer; the
 // feature and account are filled in by structuredRoute), or gives the refusal.

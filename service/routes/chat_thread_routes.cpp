@@ -12,7 +12,7 @@ namespace zandel::service {
 namespace {
 
 // Appends one thread record; written directly because a user's whole history is
-// answered at once.
+// answered in one list.
 void appendThread(std::string& out, const ChatThread& thread) {
     out += "{\"ChatID\":";
     appendJsonString(out, thread.id);
@@ -39,19 +39,17 @@ Response getChatsForUser(const Request& request, Services& services) {
     if (auto* refused = std::get_if<Response>(&account)) {
         return *refused;
     }
-    Response response;
-    std::string& out = response.body;
-    out += "{\"Chats\":[";
-    bool first = true;
-    for (const ChatThread& thread : services.chats->listThreads(std::get<Account>(account).id)) {
-        if (!first) {
-            out += ',';
-        }
-        first = false;
-        appendThread(out, thread);
-    }
-    out += "]}";
-    return response;
+    // Piece by piece as the client reads; each thread is let go once written.
+    auto threads = std::make_shared<std::vector<ChatThread>>(
+        services.chats->listThreads(std::get<Account>(account).id));
+    const std::size_t count = threads->size();
+    return pulledListResponse(
+        "{\"Chats\":[", count,
+        [threads](std::size_t index, std::string& out) {
+            appendThread(out, (*threads)[index]);
+            (*threads)[index] = ChatThread{};
+        },
+        "]}");
 }
 
 Response startAiChat(const Request& request, Services& services) {

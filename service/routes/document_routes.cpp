@@ -14,28 +14,25 @@ Response getNotes(const Request& request, Services& services) {
     if (auto* refused = std::get_if<Response>(&account)) {
         return *refused;
     }
-    const auto documents = services.documents->listDocuments(std::get<Account>(account).id);
-    // Written directly: for a thousand documents this is many times faster than
-    // building a JSON value first.
-    std::size_t size = 16;
-    for (const Document& document : documents) {
-        size += document.name.size() + document.content.size() + 80;
-    }
-    Response response;
-    std::string& out = response.body;
-    out.reserve(size + size / 16);
-    out += "{\"Notes\":[";
-    for (std::size_t i = 0; i < documents.size(); ++i) {
-        out += i == 0 ? "{\"Name\":" : ",{\"Name\":";
-        appendJsonString(out, documents[i].name);
-        out += ",\"Content\":";
-        appendJsonString(out, documents[i].content);
-        out += ",\"Created\":";
-        appendJsonString(out, isoTimeFromMillis(documents[i].createdAt));
-        out += '}';
-    }
-    out += "]}";
-    return response;
+    // Written directly (many times faster than building a JSON value first) and
+    // piece by piece as the client reads; each document is let go once written.
+    auto documents = std::make_shared<std::vector<Document>>(
+        services.documents->listDocuments(std::get<Account>(account).id));
+    const std::size_t count = documents->size();
+    return pulledListResponse(
+        "{\"Notes\":[", count,
+        [documents](std::size_t index, std::string& out) {
+            Document& document = (*documents)[index];
+            out += "{\"Name\":";
+            appendJsonString(out, document.name);
+            out += ",\"Content\":";
+            appendJsonString(out, document.content);
+            out += ",\"Created\":";
+            appendJsonString(out, isoTimeFromMillis(document.createdAt));
+            out += '}';
+            document = Document{};
+        },
+        "]}");
 }
 
 Response saveNote(const Request& request, Services& services) {

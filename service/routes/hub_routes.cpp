@@ -48,21 +48,25 @@ Response cameraCalculate(const Request& request, Services& services) {
          {}},
         {"user", "Analyse this picture.", {std::get<LlmImage>(std::move(picture))}}};
     const std::string accountId = std::get<Account>(account).id;
-    Response response = streamResponse(
-        "text/plain; charset=utf-8",
-        [&services, accountId, messages = std::move(messages)](ResponseStream& stream) {
-            const LlmResult result = llmClientFor(services).stream(
-                messages, [&](std::string_view delta) { return stream.write(delta); });
-            if (!result.ok() && result.failure != LlmFailure::Cancelled) {
-                log::warn("camera/calculate: the language model failed: " + result.detail);
-                stream.write(result.failure == LlmFailure::TimedOut
-                                 ? "\n\n**Error:** The language model did not answer in time."
-                                 : "\n\n**Error:** The language model could not finish the "
-                                   "answer.");
-            }
-            if (!result.text.empty()) {
-                services.credits->record(accountId, "camera/calculate", 1.0);
-            }
+    Response response = asyncStreamResponse(
+        "text/plain; charset=utf-8", [&services, accountId, messages = std::move(messages)](
+                                         std::shared_ptr<AsyncStream> stream) {
+            relayModelStream(
+                services, messages, stream,
+                [](std::string_view delta) { return std::string(delta); },
+                [&services, accountId](const LlmResult& result, AsyncStream& out) {
+                    if (!result.ok() && result.failure != LlmFailure::Cancelled) {
+                        log::warn("camera/calculate: the language model failed: " + result.detail);
+                        out.write(result.failure == LlmFailure::TimedOut
+                                      ? "\n\n**Error:** The language model did not answer in time."
+                                      : "\n\n**Error:** The language model could not finish the "
+                                        "answer.");
+                    }
+                    if (!result.text.empty()) {
+                        services.credits->record(accountId, "camera/calculate", 1.0);
+                    }
+                    out.finish();
+                });
         });
     response.headers.emplace_back("Cache-Control", "no-store");
     return response;

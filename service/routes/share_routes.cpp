@@ -46,22 +46,31 @@ Response deleteShareId(const Request& request, Services& services) {
     return jsonResponse(nlohmann::json::object());
 }
 
+// Pieces of the page are rendered as the client reads them: a large document is
+// held once (as stored) and never as a whole page.
+constexpr std::size_t kSharePieceBytes = 64 * 1024;
+
 Response sharePage(const Request& request, Services& services) {
-    Response page;
-    page.contentType = "text/html; charset=utf-8";
-    // The page is static HTML: no script runs, nothing is fetched.
-    page.headers = {{"Content-Security-Policy",
-                     "default-src 'none'; style-src 'unsafe-inline'; base-uri 'none'; "
-                     "form-action 'none'; frame-ancestors 'none'"},
-                    {"Referrer-Policy", "no-referrer"}};
+    const std::vector<std::pair<std::string, std::string>> headers = {
+        // The page is static HTML: no script runs, nothing is fetched.
+        {"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; base-uri "
+                                    "'none'; form-action 'none'; frame-ancestors 'none'"},
+        {"Referrer-Policy", "no-referrer"}};
     auto share = services.documents->sharedDocument(request.pathRest);
     if (!share) {
+        Response page;
+        page.contentType = "text/html; charset=utf-8";
+        page.headers = headers;
         page.status = 404;
         page.body = sharePageHtml("Not found", "# Not found\n\nThis shared document does not "
                                                "exist or its owner stopped sharing it.");
         return page;
     }
-    page.body = sharePageHtml(share->title, share->content);
+    auto writer =
+        std::make_shared<SharePageWriter>(std::move(share->title), std::move(share->content));
+    Response page = pulledResponse("text/html; charset=utf-8",
+                                   [writer] { return writer->next(kSharePieceBytes); });
+    page.headers = headers;
     return page;
 }
 

@@ -2,8 +2,6 @@
 
 #include "core/text.h"
 
-#include <vector>
-
 namespace zandel::service {
 
 namespace {
@@ -53,24 +51,6 @@ std::string renderInline(std::string_view escaped) {
     return out;
 }
 
-std::vector<std::string_view> splitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
 int headingLevel(std::string_view line) {
     int level = 0;
     while (level < static_cast<int>(line.size()) && line[level] == '#') {
@@ -107,85 +87,103 @@ std::size_t listItemStart(std::string_view line, bool& ordered) {
 
 } // namespace
 
+void MarkdownHtmlWriter::closeParagraph(std::string& out) {
+    if (!paragraph_.empty()) {
+        out += "<p>" + renderInline(paragraph_) + "</p>\n";
+        paragraph_.clear();
+    }
+}
+
+void MarkdownHtmlWriter::closeList(std::string& out) {
+    if (!openList_.empty()) {
+        appendTag(out, openList_, true);
+        out += '\n';
+        openList_.clear();
+    }
+}
+
+void MarkdownHtmlWriter::addLine(std::string_view rawLine, std::string& out) {
+    if (!rawLine.empty() && rawLine.back() == '\r') {
+        rawLine.remove_suffix(1);
+    }
+    const std::string escaped = escapeHtml(rawLine);
+    const std::string_view line = escaped;
+    if (trimSpaces(line).substr(0, 3) == "```") {
+        closeParagraph(out);
+        closeList(out);
+        out += inCode_ ? "</code></pre>\n" : "<pre><code>";
+        inCode_ = !inCode_;
+        return;
+    }
+    if (inCode_) {
+        out.append(line);
+        out += "\n";
+        return;
+    }
+    if (trimSpaces(line).empty()) {
+        closeParagraph(out);
+        closeList(out);
+        return;
+    }
+    if (const int level = headingLevel(line)) {
+        closeParagraph(out);
+        closeList(out);
+        const char tag[3] = {'h', static_cast<char>('0' + level), '\0'};
+        appendTag(out, tag, false);
+        out += renderInline(trimSpaces(line.substr(level + 1)));
+        appendTag(out, tag, true);
+        out += '\n';
+        return;
+    }
+    bool ordered = false;
+    const std::size_t itemStart = listItemStart(line, ordered);
+    if (itemStart != std::string_view::npos) {
+        closeParagraph(out);
+        const std::string tag = ordered ? "ol" : "ul";
+        if (openList_ != tag) {
+            closeList(out);
+            appendTag(out, tag, false);
+            out += '\n';
+            openList_ = tag;
+        }
+        out += "<li>" + renderInline(trimSpaces(line.substr(itemStart))) + "</li>\n";
+        return;
+    }
+    closeList(out);
+    if (!paragraph_.empty()) {
+        paragraph_ += "\n";
+    }
+    paragraph_.append(trimSpaces(line));
+}
+
+void MarkdownHtmlWriter::finish(std::string& out) {
+    closeParagraph(out);
+    closeList(out);
+    if (inCode_) {
+        out += "</code></pre>\n";
+        inCode_ = false;
+    }
+}
+
 std::string markdownToSafeHtml(std::string_view markdown) {
-    const std::string escaped = escapeHtml(markdown);
-    const std::vector<std::string_view> lines = splitLines(escaped);
+    MarkdownHtmlWriter writer;
     std::string html;
-    std::string paragraph;
-    std::string openList; // "ul", "ol" or empty
-    bool inCode = false;
-
-    auto closeParagraph = [&] {
-        if (!paragraph.empty()) {
-            html += "<p>" + renderInline(paragraph) + "</p>\n";
-            paragraph.clear();
+    std::size_t start = 0;
+    while (start <= markdown.size()) {
+        std::size_t end = markdown.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = markdown.size();
         }
-    };
-    auto closeList = [&] {
-        if (!openList.empty()) {
-            appendTag(html, openList, true);
-            html += '\n';
-            openList.clear();
-        }
-    };
-
-    for (std::string_view line : lines) {
-        if (trimSpaces(line).substr(0, 3) == "```") {
-            closeParagraph();
-            closeList();
-            html += inCode ? "</code></pre>\n" : "<pre><code>";
-            inCode = !inCode;
-            continue;
-        }
-        if (inCode) {
-            html.append(line);
-            html += "\n";
-            continue;
-        }
-        if (trimSpaces(line).empty()) {
-            closeParagraph();
-            closeList();
-            continue;
-        }
-        if (const int level = headingLevel(line)) {
-            closeParagraph();
-            closeList();
-            const char tag[3] = {'h', static_cast<char>('0' + level), '\0'};
-            appendTag(html, tag, false);
-            html += renderInline(trimSpaces(line.substr(level + 1)));
-            appendTag(html, tag, true);
-            html += '\n';
-            continue;
-        }
-        bool ordered = false;
-        const std::size_t itemStart = listItemStart(line, ordered);
-        if (itemStart != std::string_view::npos) {
-            closeParagraph();
-            const std::string tag = ordered ? "ol" : "ul";
-            if (openList != tag) {
-                closeList();
-                appendTag(html, tag, false);
-                html += '\n';
-                openList = tag;
-            }
-            html += "<li>" + renderInline(trimSpaces(line.substr(itemStart))) + "</li>\n";
-            continue;
-        }
-        closeList();
-        if (!paragraph.empty()) {
-            paragraph += "\n";
-        }
-        paragraph.append(trimSpaces(line));
+        writer.addLine(markdown.substr(start, end - start), html);
+        start = end + 1;
     }
-    closeParagraph();
-    closeList();
-    if (inCode) {
-        html += "</code></pre>\n";
-    }
+    writer.finish(html);
     return html;
 }
 
-std::string sharePageHtml(std::string_view title, std::string_view markdown) {
+namespace {
+
+std::string pageHead(std::string_view title) {
     return "<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
            "<title>" +
@@ -198,8 +196,49 @@ std::string sharePageHtml(std::string_view title, std::string_view markdown) {
            "pre{background:#0f0f0f;border:1px solid #222;padding:12px;overflow-x:auto}\n"
            "code{font-family:monospace}\n"
            "</style>\n</head>\n<body>\n<main>\n<header>Shared with Zandel · " +
-           escapeHtml(title) + "</header>\n<article>\n" + markdownToSafeHtml(markdown) +
-           "</article>\n</main>\n</body>\n</html>\n";
+           escapeHtml(title) + "</header>\n<article>\n";
+}
+
+constexpr std::string_view kPageTail = "</article>\n</main>\n</body>\n</html>\n";
+
+} // namespace
+
+SharePageWriter::SharePageWriter(std::string title, std::string markdown)
+    : title_(std::move(title)), markdown_(std::move(markdown)) {}
+
+std::optional<std::string> SharePageWriter::next(std::size_t pieceBytes) {
+    if (done_) {
+        return std::nullopt;
+    }
+    std::string piece;
+    if (!headSent_) {
+        piece = pageHead(title_);
+        headSent_ = true;
+    }
+    const std::string_view markdown = markdown_;
+    while (piece.size() < pieceBytes && position_ <= markdown.size()) {
+        std::size_t end = markdown.find('\n', position_);
+        if (end == std::string_view::npos) {
+            end = markdown.size();
+        }
+        writer_.addLine(markdown.substr(position_, end - position_), piece);
+        position_ = end + 1;
+    }
+    if (position_ > markdown.size()) {
+        writer_.finish(piece);
+        piece += kPageTail;
+        done_ = true;
+    }
+    return piece;
+}
+
+std::string sharePageHtml(std::string_view title, std::string_view markdown) {
+    SharePageWriter writer{std::string(title), std::string(markdown)};
+    std::string page;
+    while (auto piece = writer.next(std::string::npos)) {
+        page += *piece;
+    }
+    return page;
 }
 
 } // namespace zandel::service

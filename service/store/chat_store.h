@@ -38,6 +38,18 @@ public:
     // in one transaction; false when the thread is not the account's.
     virtual bool appendMessages(const std::string& accountId, const std::string& threadId,
                                 const std::vector<ChatMessage>& messages, std::int64_t now) = 0;
+    // Stores a question and reserves the place of its answer right after it, so
+    // several questions sent at once are stored as question, answer, question, …
+    // Returns the reserved place for storeAnswer; nullopt when the thread is not
+    // the account's.
+    virtual std::optional<std::int64_t> appendQuestion(const std::string& accountId,
+                                                       const std::string& threadId,
+                                                       const ChatMessage& question,
+                                                       std::int64_t now) = 0;
+    // Stores an answer at the place appendQuestion reserved; false when the thread
+    // is gone or not the account's.
+    virtual bool storeAnswer(const std::string& accountId, const std::string& threadId,
+                             const ChatMessage& answer, std::int64_t place, std::int64_t now) = 0;
     virtual bool renameThread(const std::string& accountId, const std::string& threadId,
                               const std::string& title) = 0;
 };

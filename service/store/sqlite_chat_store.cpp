@@ -126,6 +126,38 @@ public:
         });
     }
 
+    // Questions stand at even positions above every stored message; the odd
+    // position after a question belongs to its answer (left empty when none came).
+    std::optional<std::int64_t> appendQuestion(const std::string& accountId,
+                                               const std::string& threadId,
+                                               const ChatMessage& question,
+                                               std::int64_t now) override {
+        return database_.transaction([&](Connection& connection) -> std::optional<std::int64_t> {
+            if (!touchThread(connection, accountId, threadId, now)) {
+                return std::nullopt;
+            }
+            Statement last = connection.prepare(
+                "SELECT COALESCE(MAX(position), -1) FROM chat_messages WHERE thread_id = ?");
+            last.bindAll(threadId);
+            last.step();
+            const std::int64_t highest = last.columnInt(0);
+            const std::int64_t position = highest + 1 + ((highest + 1) % 2);
+            insertMessage(connection, accountId, threadId, question, position, now);
+            return position + 1;
+        });
+    }
+
+    bool storeAnswer(const std::string& accountId, const std::string& threadId,
+                     const ChatMessage& answer, std::int64_t place, std::int64_t now) override {
+        return database_.transaction([&](Connection& connection) {
+            if (!touchThread(connection, accountId, threadId, now)) {
+                return false;
+            }
+            insertMessage(connection, accountId, threadId, answer, place, now);
+            return true;
+        });
+    }
+
     bool renameThread(const std::string& accountId, const std::string& threadId,
                       const std::string& title) override {
         return database_.read([&](Connection& connection) {
@@ -137,6 +169,29 @@ public:
     }
 
 private:
+    // Moves the thread's last-sent time; false when it is not the account's.
+    static bool touchThread(Connection& connection, const std::string& accountId,
+                            const std::string& threadId, std::int64_t now) {
+        connection
+            .prepare("UPDATE chat_threads SET last_sent_at = ? WHERE id = ? AND account_id = ?")
+            .bindAll(now, threadId, accountId)
+            .run();
+        return connection.changes() == 1;
+    }
+
+    static void insertMessage(Connection& connection, const std::string& accountId,
+                              const std::string& threadId, const ChatMessage& message,
+                              std::int64_t position, std::int64_t now) {
+        connection
+            .prepare("INSERT INTO chat_messages (id, thread_id, account_id, position, "
+                     "content_type, content, user_sent, created_at) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+            .bindAll(message.id, threadId, accountId, position, message.contentType,
+                     message.content, message.userSent ? 1 : 0,
+                     message.createdAt != 0 ? message.createdAt : now)
+            .run();
+    }
+
     Database& database_;
 };
 

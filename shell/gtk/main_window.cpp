@@ -4,6 +4,7 @@
 #include "drop_target.h"
 #include "navigation.h"
 #include "origin.h"
+#include "script_dialogs.h"
 
 #include <cstdio>
 
@@ -166,8 +167,11 @@ void MainWindow::connectSignals(const AppConfig& config, bool automation) {
     g_signal_connect(view, "load-changed", G_CALLBACK(&MainWindow::onLoadChanged), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(&MainWindow::onDestroy), this);
     g_signal_connect(window_, "key-press-event", G_CALLBACK(&MainWindow::onKeyPress), this);
+    // Under WebDriver the session answers the page's dialogs itself.
     if (automation)
         allowAutomation(context_.get(), view_, config);
+    else
+        showScriptDialogsAsAppDialogs(view_, GTK_WINDOW(window_));
 }
 
 MainWindow::~MainWindow() {

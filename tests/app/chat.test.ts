@@ -44,19 +44,20 @@ describe('Ilvo chat in the real app', () => {
       'the input line',
     );
     await app.type(WIDE_INPUT, 'Tell me  something' + ENTER);
-    // Every distinct text the answer bubble shows until the whole answer is there.
+    // Every distinct text the answer bubble shows until the whole answer is there (rendered
+    // as Markdown, without the space the word framing puts first).
     const seen: string[] = [];
     await waitFor(async () => {
       const texts = await bubbleTexts(app!);
       const answer = texts.length === 2 ? texts[1] : '';
       if (answer !== '' && answer !== seen[seen.length - 1]) seen.push(answer);
-      return answer === ' Streaming answer arrives' ? true : undefined;
+      return answer === 'Streaming answer arrives' ? true : undefined;
     }, 'the whole answer');
     // It grew: the first piece was shown on its own, and each later text extends the one before.
-    expect(seen[0]).toBe(' Streaming');
+    expect(seen[0]).toBe('Streaming');
     expect(seen.length).toBeGreaterThan(1);
     for (let i = 1; i < seen.length; i++) expect(seen[i].startsWith(seen[i - 1]), seen.join(' | ')).toBe(true);
-    expect(await bubbleTexts(app)).toEqual(['Tell me  something', ' Streaming answer arrives']);
+    expect(await bubbleTexts(app)).toEqual(['Tell me  something', 'Streaming answer arrives']);
     expect(await app.execute<string>(`return document.querySelector(arguments[0]).value`, WIDE_INPUT)).toBe('');
 
     const sent = service.requestsTo('POST', '/api/send_aichat');

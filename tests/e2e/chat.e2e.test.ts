@@ -1,5 +1,6 @@
 // The "Ilvo" tab in a real browser: thread lists, starting, streamed answers, tab
-// switches, both layouts and the failure messages.
+// switches, both layouts and the failure messages. Answers render as Markdown, which drops
+// the space the word framing puts before the first piece.
 import type { Page } from 'playwright-core';
 import { openApp, type OpenedApp } from './harness';
 
@@ -29,6 +30,14 @@ async function openChat(width = 850): Promise<Page> {
 }
 
 const answers = (page: Page) => page.getByTestId('answer-bubble');
+/** The mark of our service's answers: pieces are JSON strings, joined as they are. */
+const MARKED = { 'X-Answer-Pieces': 'json', 'Access-Control-Expose-Headers': 'X-Answer-Pieces' };
+/** An answer as our service sends it: marked, `size` characters per piece. */
+function markedChunks(text: string, size: number): string[] {
+  const chunks: string[] = [];
+  for (let at = 0; at < text.length; at += size) chunks.push(`data: ${JSON.stringify(text.slice(at, at + size))}\n\n`);
+  return [...chunks, 'data: [DONE]\n\n'];
+}
 const bubbleTexts = (page: Page) => page.getByTestId(/bubble$/).allTextContents();
 const localDate = (iso: string) =>
   new Intl.DateTimeFormat('en-US', { month: '2-digit', day: '2-digit', year: 'numeric' }).format(new Date(iso));
@@ -55,10 +64,10 @@ describe('wide layout', () => {
     }));
     await page.getByPlaceholder(WIDE_INPUT).fill('Tell me  something');
     await page.getByPlaceholder(WIDE_INPUT).press('Enter');
-    await expect.poll(() => answers(page).last().textContent()).toBe(' Streaming');
-    await expect.poll(() => answers(page).last().textContent()).toBe(' Streaming answer');
-    await expect.poll(() => answers(page).last().textContent()).toBe(' Streaming answer arrives');
-    expect(await bubbleTexts(page)).toEqual(['Tell me  something', ' Streaming answer arrives']);
+    await expect.poll(() => answers(page).last().textContent()).toBe('Streaming');
+    await expect.poll(() => answers(page).last().textContent()).toBe('Streaming answer');
+    await expect.poll(() => answers(page).last().textContent()).toBe('Streaming answer arrives');
+    expect(await bubbleTexts(page)).toEqual(['Tell me  something', 'Streaming answer arrives']);
     // Runs of spaces are kept on wide windows.
     expect(await page.getByTestId('user-bubble').evaluate((el) => getComputedStyle(el).whiteSpace)).toBe('pre-wrap');
 
@@ -73,14 +82,14 @@ describe('wide layout', () => {
     await page.getByRole('button', { name: 'Ilvo', exact: true }).click();
     await page.getByRole('heading', { name: 'New Chat' }).waitFor();
     expect(await page.getByPlaceholder(WIDE_INPUT).inputValue()).toBe('unsent draft');
-    expect(await bubbleTexts(page)).toEqual(['Tell me  something', ' Streaming answer arrives']);
+    expect(await bubbleTexts(page)).toEqual(['Tell me  something', 'Streaming answer arrives']);
     expect(h!.service.requestsTo('GET', '/api/get_chats_for_user')).toHaveLength(1);
 
     // Another thread and back: the new exchange was written into the thread record.
     await history.getByRole('button', { name: /^Sample thread/ }).click();
     await expect.poll(() => bubbleTexts(page)).toEqual(['Hi Ilvo', 'Hello! How can I help?']);
     await history.getByRole('button', { name: /^New Chat/ }).click();
-    await expect.poll(() => bubbleTexts(page)).toEqual(['Tell me  something', ' Streaming answer arrives']);
+    await expect.poll(() => bubbleTexts(page)).toEqual(['Tell me  something', 'Streaming answer arrives']);
     expect(alerts).toEqual([]);
   });
 
@@ -95,10 +104,10 @@ describe('wide layout', () => {
     const field = page.getByPlaceholder(WIDE_INPUT);
     await field.fill('first');
     await field.press('Enter');
-    await expect.poll(() => answers(page).last().textContent()).toBe(' slow');
+    await expect.poll(() => answers(page).last().textContent()).toBe('slow');
     await field.fill('second');
     await field.press('Enter');
-    const final = ['Hi Ilvo', 'Hello! How can I help?', 'first', ' slow one done', 'second', ' quick'];
+    const final = ['Hi Ilvo', 'Hello! How can I help?', 'first', 'slow one done', 'second', 'quick'];
     await expect.poll(() => bubbleTexts(page), { timeout: 10_000 }).toEqual(final);
     await page.getByRole('button', { name: 'New', exact: true }).click();
     await page.getByRole('heading', { name: 'New Chat' }).waitFor();
@@ -169,8 +178,8 @@ describe('narrow layout', () => {
     }));
     await page.getByPlaceholder(NARROW_INPUT).fill('Line  one');
     await page.getByRole('button', { name: 'Send', exact: true }).click();
-    await expect.poll(() => answers(page).last().textContent()).toBe(' Narrow');
-    await expect.poll(() => answers(page).last().textContent()).toBe(' Narrow screens work');
+    await expect.poll(() => answers(page).last().textContent()).toBe('Narrow');
+    await expect.poll(() => answers(page).last().textContent()).toBe('Narrow screens work');
     // White space collapses on narrow windows.
     expect(await page.getByTestId('user-bubble').last().evaluate((el) => getComputedStyle(el).whiteSpace)).toBe('normal');
     if (SCREENSHOT_DIR) await page.screenshot({ path: `${SCREENSHOT_DIR}/chat-narrow.png` });
@@ -215,19 +224,31 @@ describe('failures', () => {
     {
       name: 'a refused status with a readable body shows only its data lines',
       answer: { status: 500, chunks: ['{"error": "busy"}\n', 'data: only this\n', 'retry: later'] },
-      shown: ' only this',
+      shown: 'only this',
       alerts: [],
     },
     {
       name: 'a stream split mid-line and mid-character gives the whole answer',
       answer: { chunks: [multiByte.subarray(0, cutInsideU), multiByte.subarray(cutInsideU, cutInsideHand), multiByte.subarray(cutInsideHand)] },
-      shown: ' Grüße 👋 日本',
+      shown: 'Grüße 👋 日本',
       alerts: [],
+    },
+    {
+      name: 'one word per event with blank lines between reads as one word per line',
+      answer: { chunks: ['data: Words\n\n', 'data: with\n\ndata: gaps\n\n', 'data: [DONE]\n\n'] },
+      shown: 'Words with gaps',
+      alerts: [],
+    },
+    {
+      name: 'a marked answer cut off before its end says "Transmission failed."',
+      answer: { headers: MARKED, chunks: ['data: "Cut "\n\n', 'data: "off"\n\n'], destroyAfter: true },
+      shown: 'Cut off',
+      alerts: ['Transmission failed.'],
     },
     {
       name: 'a dropped connection keeps the shown part and says "Transmission failed."',
       answer: { chunks: ['data: Partial\n', 'data: answ'], destroyAfter: true },
-      shown: ' Partial',
+      shown: 'Partial',
       alerts: ['Transmission failed.'],
     },
   ])('$name', async ({ answer, shown, alerts: expectedAlerts }) => {
@@ -239,5 +260,97 @@ describe('failures', () => {
     await expect.poll(() => answers(page).last().textContent()).toBe(shown);
     await expect.poll(() => alerts).toEqual(expectedAlerts);
     expect(await bubbleTexts(page)).toEqual(['Hi Ilvo', 'Hello! How can I help?', 'Question', shown]);
+  });
+});
+
+describe('Markdown answers', () => {
+  const ANSWER = [
+    '## Comparison',
+    '',
+    '| Algorithm | Average time |',
+    '|---|---|',
+    '| insertion sort | $O(n^2)$ |',
+    '| merge sort | $O(n \\log n)$ |',
+    '',
+    '1. Pick the **pivot**.',
+    '2. Split, then recurse.',
+    '',
+    '```python',
+    'def insertion_sort(xs):',
+    '    for i in range(1, len(xs)):',
+    '        pass',
+    '```',
+    '',
+    '$$',
+    '\\sum_{k=1}^{n} k = \\frac{n(n+1)}{2}',
+    '$$',
+    '',
+    'See [the notes](https://example.com/notes).',
+  ].join('\n');
+
+  /** The formatted answer: heading, table with its formulas, list, code box, display formula. */
+  async function expectFormatted(page: Page) {
+    const bubble = answers(page).last();
+    await bubble.getByRole('heading', { level: 2, name: 'Comparison' }).waitFor();
+    expect(await bubble.getByRole('columnheader').allTextContents()).toEqual(['Algorithm', 'Average time']);
+    expect(await bubble.locator('td .katex').count()).toBe(2);
+    expect(await bubble.getByRole('listitem').allTextContents()).toEqual(['Pick the pivot.', 'Split, then recurse.']);
+    expect(await bubble.locator('pre code').textContent()).toBe('def insertion_sort(xs):\n    for i in range(1, len(xs)):\n        pass\n');
+    expect(await bubble.locator('pre').evaluate((pre) => getComputedStyle(pre).whiteSpace)).toBe('pre');
+    await bubble.getByRole('button', { name: 'Copy code' }).waitFor();
+    expect(await bubble.locator('.katex-display math').count()).toBe(1);
+    expect(await bubble.getByRole('link', { name: 'the notes' }).getAttribute('target')).toBe('_blank');
+  }
+
+  test('a marked answer renders a table, code and formulas while it streams and after reopening', async () => {
+    const page = await openChat();
+    await page.getByRole('navigation', { name: 'Threads' }).getByRole('button', { name: /^Sample thread/ }).click();
+    h!.service.handle('POST', '/api/send_aichat', () => ({
+      headers: { ...MARKED, 'Content-Type': 'text/event-stream; charset=utf-8' },
+      chunks: markedChunks(ANSWER, 12),
+      delayMs: 80,
+    }));
+    await page.getByPlaceholder(WIDE_INPUT).fill('Compare **sorts**');
+    await page.getByPlaceholder(WIDE_INPUT).press('Enter');
+    const log = page.getByRole('log', { name: 'Messages' });
+    // While it streams (the code block still to come): busy, nothing said yet, and the table already formatted.
+    const whileStreaming = () =>
+      page.evaluate(() => {
+        const bubbles = document.querySelectorAll('[data-testid="answer-bubble"]');
+        const bubble = bubbles[bubbles.length - 1];
+        return {
+          formulasInTable: bubble.querySelectorAll('td .katex').length,
+          codeShown: bubble.querySelector('pre') !== null,
+          busy: document.querySelector('[role="log"]')?.getAttribute('aria-busy'),
+          said: document.querySelector('[role="status"]')?.textContent,
+        };
+      });
+    await expect.poll(() => whileStreaming().then((seen) => seen.formulasInTable), { timeout: 10_000, interval: 20 }).toBe(2);
+    expect(await whileStreaming()).toEqual({ formulasInTable: 2, codeShown: false, busy: 'true', said: '' });
+    await expect.poll(() => log.getAttribute('aria-busy'), { timeout: 10_000 }).toBe('false');
+    await expectFormatted(page);
+    expect(await page.getByRole('status').textContent()).toBe('Answer complete');
+    // The question stays plain text.
+    expect(await page.getByTestId('user-bubble').last().textContent()).toBe('Compare **sorts**');
+    if (SCREENSHOT_DIR) await page.screenshot({ path: `${SCREENSHOT_DIR}/chat-markdown.png` });
+
+    await page.getByRole('button', { name: 'New', exact: true }).click();
+    await page.getByRole('heading', { name: 'New Chat' }).waitFor();
+    await page.getByRole('button', { name: /^Sample thread/ }).click();
+    await expectFormatted(page);
+    expect(alerts).toEqual([]);
+  });
+
+  test('a stored Markdown answer renders the same when the thread is opened', async () => {
+    h = await openApp({ path: '/', width: 850, height: 850, storage: SIGNED_IN });
+    const chats = [
+      { MessageID: 's-q', ContentType: 'String', MessageContent: 'Compare sorts', userSent: true },
+      { MessageID: 's-a', ContentType: 'String', MessageContent: ANSWER, userSent: false },
+    ];
+    h.service.handle('GET', '/api/get_chats_for_user', () => ({ json: { Chats: [{ ChatID: 'md', ChatTitle: 'Stored', lastDateSent: '', chats }] } }));
+    alerts = [];
+    await h.page.getByRole('button', { name: 'Ilvo', exact: true }).click();
+    await h.page.getByRole('button', { name: /^Stored/ }).click();
+    await expectFormatted(h.page);
   });
 });

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Uses the installed package as a person at a fresh desktop would: starts Zandel with
 the Exec line of its desktop entry (nothing else running), signs up with the code from
-the local service's log, asks the assistant one question and sees the answer, closes the
-window and finds the local service stopped with it.
+the local service's log, asks the assistant one question and sees the answer, meets a
+blocking message as the app's own dialog, closes the window and finds the local service
+stopped with it.
 
 The screen is read and driven through the accessibility bus (AT-SPI), the way a screen
 reader sees it; text is typed with xdotool. Run under Xvfb inside dbus-run-session:
@@ -96,7 +97,9 @@ def find(role, name):
         return None
     for node in nodes(root):
         try:
-            if node.getRoleName() == role and (node.name == name or placeholder_of(node) == name):
+            # Names compare without case: WebKit gives text drawn in capitals as capitals.
+            names = (node.name.casefold(), (placeholder_of(node) or "").casefold())
+            if node.getRoleName() == role and name.casefold() in names:
                 return node
         except Exception:
             pass
@@ -142,6 +145,14 @@ def press(role, name):
     node.queryAction().doAction(0)
 
 
+def press_with_keyboard(role, name):
+    """Focuses the control and presses Enter: for a control whose action blocks the page."""
+    node = wait_for(f"the {role} {name!r}", lambda: find(role, name))
+    node.queryComponent().grabFocus()
+    wait_for(f"focus on {name!r}", lambda: node.getState().contains(pyatspi.STATE_FOCUSED), 10)
+    subprocess.run(["xdotool", "key", "Return"], check=True)
+
+
 def type_into(role, name, text):
     node = wait_for(f"the {role} {name!r}", lambda: find(role, name))
     node.queryComponent().grabFocus()
@@ -179,6 +190,10 @@ def main():
     }
     launcher = subprocess.Popen(shlex.split(exec_line), env=env)
     try:
+        # The login screen as a screen reader meets it: each field and button with its role and name.
+        for role, name in [("entry", "Email"), ("password text", "Password"), ("push button", "Log In"),
+                           ("push button", "Google"), ("push button", "Use Account ID"), ("link", "Sign Up")]:
+            wait_for(f"the login screen's {role} {name!r}", lambda: find(role, name), 30)
         press("link", "Sign Up")
         type_into("entry", "Username", "pat")
         type_into("entry", "Email", EMAIL)
@@ -197,12 +212,33 @@ def main():
 
         press("push button", "Ilvo")
         press("push button", "New")
-        # The heading is drawn in capitals, which WebKit also gives as its name.
-        wait_for("the new thread", lambda: find("heading", "New Chat") or find("heading", "NEW CHAT"))
+        wait_for("the new thread", lambda: find("heading", "New Chat"))
         type_into("entry", "Input command or query...", "Can you hear me?")
         subprocess.run(["xdotool", "key", "Return"], check=True)
         wait_for("the model's answer on screen", lambda: ANSWER in page_text())
         print("the answer arrived on screen")
+
+        # A blocking message of the page is the app's own dialog, titled "Zandel".
+        press("push button", "Account settings")
+        press("push button", "Update Email")
+        type_into("entry", "New Email Address", "nope")
+        # The message blocks the page, so the button is pressed with the keyboard: an
+        # accessibility action would wait for the page's answer until the message closes.
+        press_with_keyboard("push button", "Send verification code")
+        # Only the app's windows are searched: the blocked page answers no questions.
+        dialog = wait_for("the app's dialog", lambda: next(
+            (window for window in app_root() if window.getRoleName() in ("alert", "dialog")), None))
+        texts = [node.name for node in nodes(dialog)]
+        if "Invalid email" not in texts:
+            raise SystemExit(f"FAILED: the dialog holds {texts}")
+        titled = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Zandel$"],
+                                capture_output=True, text=True).stdout.split()
+        if len(titled) != 2:
+            raise SystemExit(f"FAILED: {len(titled)} windows titled Zandel, not the main window and the dialog")
+        next(n for n in nodes(dialog) if n.getRoleName() == "push button").queryAction().doAction(0)
+        wait_for("the dialog to close", lambda: dialog.getState().contains(pyatspi.STATE_DEFUNCT)
+                 or not dialog.getState().contains(pyatspi.STATE_SHOWING), 15)
+        print("the page's message showed as the app's own dialog")
 
         window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Zandel$"], capture_output=True,
                                 text=True, check=True).stdout.split()[0]

@@ -1,9 +1,9 @@
 // The language-model client against a fake OpenAI-compatible endpoint, and the
 // pure pieces it is made of (stream reader, word pieces, schema check).
+#include "ai/chat_pieces.h"
 #include "ai/llm_client.h"
 #include "ai/schema_check.h"
 #include "ai/sse_reader.h"
-#include "ai/word_pieces.h"
 #include "ai_fake_model.h"
 #include "core/log.h"
 
@@ -18,9 +18,8 @@ using testing::FakeModelServer;
 using testing::ModelReply;
 using testing::ModelRequest;
 
-// The chat page's reading of the answer stream: pieces of "data:" lines, white
-// space after "data:" dropped, "[DONE]" and empty pieces skipped, one space
-// before a piece unless the text already ends in one.
+// The chat page's reading of a stream marked "X-Answer-Pieces: json": each data
+// line's JSON string, joined as it is, up to "[DONE]".
 std::string pageReading(const std::string& stream) {
     std::string answer;
     std::size_t start = 0;
@@ -29,66 +28,60 @@ std::string pageReading(const std::string& stream) {
         if (end == std::string::npos) {
             end = stream.size();
         }
-        std::string line = stream.substr(start, end - start);
+        const std::string line = stream.substr(start, end - start);
         start = end + 1;
-        if (line.rfind("data:", 0) != 0) {
+        if (line.rfind("data: ", 0) != 0 || line == "data: [DONE]") {
             continue;
         }
-        std::size_t first = 5;
-        while (first < line.size() && std::isspace(static_cast<unsigned char>(line[first]))) {
-            ++first;
-        }
-        const std::string piece = line.substr(first);
-        if (piece.empty() || piece == "[DONE]") {
-            continue;
-        }
-        if (answer.empty() || answer.back() != ' ') {
-            answer += ' ';
-        }
-        answer += piece;
+        answer += nlohmann::json::parse(line.substr(6)).get<std::string>();
     }
     return answer;
 }
 
 std::string relay(const std::vector<std::string>& deltas) {
-    WordPieces pieces;
+    ChatPieces pieces;
     std::string stream;
     for (const std::string& delta : deltas) {
-        if (std::string piece = pieces.add(delta); !piece.empty()) {
-            stream += chatDataLine(piece);
+        stream += pieces.add(delta);
+    }
+    return stream + pieces.finish() + kChatStreamEnd;
+}
+
+TEST(ChatPieces, PageReadsExactlyTheTextTheModelWroteWhateverTheDeltaBoundaries) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"Hello", " world"},
+        {"Hel", "lo wor", "ld!"},
+        {"## Title\n\n| a | b |\n|---|---|\n", "| 1 | 2 |\n"},
+        {"```python\ndef f(x):\n    return x\n```\n"},
+        {"  leading", "   and   many  ", " spaces \n"},
+        {"caf\xC3", "\xA9 ", "\xE2\x82", "\xAC", " \xF0\x9F", "\x98", "\x80"},
+        {"tab\tand\r\nreturn \"quoted\" back\\slash"},
+        {"\n", "\n\n"},
+        {},
+    };
+    for (const auto& deltas : cases) {
+        std::string written;
+        for (const std::string& delta : deltas) {
+            written += delta;
+        }
+        const std::string stream = relay(deltas);
+        EXPECT_EQ(pageReading(stream), written) << stream;
+        // Every line is one line: the text's own line breaks travel inside the JSON.
+        for (std::size_t at = stream.find('\n'); at != std::string::npos;
+             at = stream.find('\n', at + 1)) {
+            if (at + 1 < stream.size()) {
+                EXPECT_EQ(stream.compare(at + 1, 6, "data: "), 0) << stream;
+            }
         }
     }
-    if (std::string last = pieces.finish(); !last.empty()) {
-        stream += chatDataLine(last);
-    }
-    return stream + kChatStreamEnd;
 }
 
-TEST(WordPieces, PageReadsTheWordsTheModelWroteWhateverTheDeltaBoundaries) {
-    struct Case {
-        std::vector<std::string> deltas;
-        std::string shown;
-    };
-    const std::vector<Case> cases = {
-        {{"Hello", " world"}, " Hello world"},
-        {{"Hel", "lo wor", "ld!"}, " Hello world!"},
-        {{"Line one.\n\nLine", " two"}, " Line one. Line two"},
-        {{"  leading", "   and   many  ", " spaces "}, " leading and many spaces"},
-        {{"caf\xC3", "\xA9 ", "\xE2\x82", "\xAC"}, " caf\xC3\xA9 \xE2\x82\xAC"},
-        {{"tab\tand\r\nreturn"}, " tab and return"},
-        {{}, ""},
-    };
-    for (const Case& one : cases) {
-        EXPECT_EQ(pageReading(relay(one.deltas)), one.shown);
-    }
-}
-
-TEST(WordPieces, AWordIsRelayedAsSoonAsTheSpaceAfterItArrives) {
-    WordPieces pieces;
-    EXPECT_EQ(pieces.add("Hel"), "");
-    EXPECT_EQ(pieces.add("lo wo"), "Hello");
-    EXPECT_EQ(pieces.add("rld and more "), "world and more");
-    EXPECT_EQ(pieces.finish(), "");
+TEST(ChatPieces, ACharacterSplitAcrossDeltasWaitsForItsLastByte) {
+    ChatPieces pieces;
+    EXPECT_EQ(pieces.add("caf\xC3"), "data: \"caf\"\n");
+    EXPECT_EQ(pieces.add("\xA9"), "data: \"\xC3\xA9\"\n");
+    EXPECT_EQ(pieces.add("\xE2\x82"), "");
+    EXPECT_EQ(pieces.finish(), "data: \"\xE2\x82\"\n");
 }
 
 TEST(SseReader, PayloadsAreTheSameHoweverTheBytesAreSplit) {
@@ -255,6 +248,12 @@ TEST_F(LlmClientTest, StreamFailuresAreNamed) {
          },
          LlmFailure::BadAnswer},
         {"silent before headers", [](ModelReply& r) { r.hang(); }, LlmFailure::TimedOut},
+        {"closed after text without the end mark",
+         [](ModelReply& r) {
+             r.startStream();
+             r.send(FakeModelServer::deltaEvent("Half an"));
+         },
+         LlmFailure::Unreachable},
     };
     for (const Case& one : cases) {
         FakeModelServer server([&](const ModelRequest&, ModelReply& reply) { one.script(reply); });

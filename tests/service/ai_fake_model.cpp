@@ -6,6 +6,9 @@
 
 #include <chrono>
 
+#include <poll.h>
+#include <sys/socket.h>
+
 namespace zandel::service::testing {
 
 namespace asio = boost::asio;
@@ -40,6 +43,22 @@ public:
     void hang() override {
         std::unique_lock lock(mutex_);
         stopped_.wait(lock, [this] { return stopping_.load(); });
+    }
+
+    bool waitForClientClose(int milliseconds) override {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < deadline && !stopping_) {
+            pollfd watched{socket_.native_handle(), POLLIN, 0};
+            if (::poll(&watched, 1, 50) > 0) {
+                char byte = 0;
+                // Nothing more is sent after the request: readable means closed.
+                if (::recv(socket_.native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0) {
+                    return true;
+                }
+            }
+        }
+        return false;
     }
 
 private:

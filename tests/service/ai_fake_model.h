@@ -36,6 +36,9 @@ public:
     virtual void pause(int milliseconds) = 0;
     // Stays silent until the server stops: a model that hangs.
     virtual void hang() = 0;
+    // Stays silent until the client (the service) closes the connection; true when
+    // it did within the time.
+    virtual bool waitForClientClose(int milliseconds) = 0;
 };
 
 using ModelScript = std::function<void(const ModelRequest&, ModelReply&)>;

@@ -111,13 +111,15 @@ protected:
     std::string account_;
 };
 
-TEST_F(AiRoutesTest, ChatAnswerStreamsWholeWordsAndIsStoredWithTheThread) {
+TEST_F(AiRoutesTest, ChatAnswerStreamsTheModelsTextAsJsonPiecesAndIsStoredWithTheThread) {
     streamDeltas({"Hel", "lo wor", "ld, ", "I am\nIlvo."});
     const std::string chatId = startChat();
     const Answer answer = sendChat(chatId, "Say hi");
     EXPECT_EQ(answer.status, 200u);
     EXPECT_EQ(answer.headers.at("content-type"), "text/event-stream; charset=utf-8");
-    EXPECT_EQ(answer.body, "data: Hello\ndata: world,\ndata: I am\ndata: Ilvo.\ndata: [DONE]\n");
+    EXPECT_EQ(answer.header("x-answer-pieces"), "json");
+    EXPECT_EQ(answer.body, "data: \"Hel\"\ndata: \"lo wor\"\ndata: \"ld, \"\n"
+                           "data: \"I am\\nIlvo.\"\ndata: [DONE]\n");
 
     const auto threads = call("GET", "/api/get_chats_for_user", accountHeaders()).json()["Chats"];
     ASSERT_EQ(threads.size(), 1u);
@@ -161,8 +163,9 @@ TEST_F(AiRoutesTest, AHangingModelEndsTheChatStreamWithANoticeAndStoresNoAnswer)
     const std::string chatId = startChat();
     const Answer answer = sendChat(chatId, "Hello?");
     EXPECT_EQ(answer.status, 200u);
-    EXPECT_EQ(answer.body, "data: [The language model did not answer in time. Please try again.]\n"
-                           "data: [DONE]\n");
+    EXPECT_EQ(answer.body,
+              "data: \"[The language model did not answer in time. Please try again.]\"\n"
+              "data: [DONE]\n");
     const auto threads = call("GET", "/api/get_chats_for_user", accountHeaders()).json()["Chats"];
     ASSERT_EQ(threads[0]["chats"].size(), 1u);
     EXPECT_DOUBLE_EQ(
@@ -492,7 +495,7 @@ TEST_F(NoModelTest, ChatAnswersWithTheSentenceThatSaysHowToSetUpAModel) {
              multipart(kBoundary, "json_data", "", "",
                        R"({"Message":"Hi","date":"2026-12-15T08:00:00.000Z"})"));
     EXPECT_EQ(answer.status, 200u);
-    EXPECT_EQ(answer.body, std::string("data: ") + kNoModelSentence + "\ndata: [DONE]\n");
+    EXPECT_EQ(answer.body, "data: " + nlohmann::json(kNoModelSentence).dump() + "\ndata: [DONE]\n");
 }
 
 TEST_F(NoModelTest, EveryOtherLanguageModelRequestAnswers503WithTheSentence) {

@@ -15,6 +15,8 @@ interface ChatPaneProps {
   onInput: (input: string) => void;
   onSend: () => void;
   endRef: RefObject<HTMLDivElement | null>;
+  /** An answer in the open thread is still streaming. */
+  busy: boolean;
 }
 
 /** 1 px lines every 50 px, the backdrop of the empty pane. */
@@ -34,14 +36,14 @@ function WaitingForSelection() {
   );
 }
 
-export function ChatPane({ title, messages, showConversation, input, onInput, onSend, endRef }: ChatPaneProps) {
+export function ChatPane({ title, messages, showConversation, input, onInput, onSend, endRef, busy }: ChatPaneProps) {
   if (!showConversation) return <WaitingForSelection />;
   return (
     <section className="flex h-full min-w-0 flex-1 flex-col" aria-label="Conversation">
       <header className="border-b border-white/10 px-6 py-4">
         <h2 className="truncate font-mono text-sm uppercase tracking-widest text-[#EAEAEA]">{title}</h2>
       </header>
-      <ConversationBody messages={messages} layout="wide" endRef={endRef} />
+      <ConversationBody messages={messages} layout="wide" endRef={endRef} busy={busy} />
       <InputLine input={input} onInput={onInput} onSend={onSend} layout="wide" />
     </section>
   );

@@ -91,6 +91,7 @@ async function openThread(name: RegExp | string) {
   return user;
 }
 
+// The answers are rendered as Markdown, which drops the space the word framing puts first.
 const bubbles = () => screen.queryAllByTestId(/bubble$/).map((bubble) => bubble.textContent);
 
 // ---- tests ---------------------------------------------------------------------------
@@ -257,17 +258,17 @@ describe('sending', () => {
     expect(bubbles()).toEqual(['Where to?', 'Lisbon.', '  Two  spaces', '']);
     await body.push('lo\ndata: there\n');
     // Chunks are handed on at most once per frame: this one shows by the next frame.
-    await waitFor(() => expect(bubbles().at(-1)).toBe(' Hello there'));
+    await waitFor(() => expect(bubbles().at(-1)).toBe('Hello there'));
     await body.push('data: [DONE]\n');
     await body.end();
-    expect(bubbles().at(-1)).toBe(' Hello there');
+    expect(bubbles().at(-1)).toBe('Hello there');
     expect(alerts).toEqual([]);
 
     // Away and back: the thread record holds the new exchange.
     await user.click(screen.getByRole('button', { name: /^Quiet/ }));
     expect(bubbles()).toEqual([]);
     await user.click(screen.getByRole('button', { name: /^Trip plans/ }));
-    expect(bubbles()).toEqual(['Where to?', 'Lisbon.', '  Two  spaces', ' Hello there']);
+    expect(bubbles()).toEqual(['Where to?', 'Lisbon.', '  Two  spaces', 'Hello there']);
   });
 
   test.each([
@@ -282,7 +283,7 @@ describe('sending', () => {
     if (name !== 'a response without a body') await body.push('data: Partial\n');
     await breakOff(body);
     await waitFor(() => expect(alerts).toEqual(['Transmission failed.']));
-    const shown = name === 'a response without a body' ? ['Where to?', 'Lisbon.', 'Hi'] : ['Where to?', 'Lisbon.', 'Hi', ' Partial'];
+    const shown = name === 'a response without a body' ? ['Where to?', 'Lisbon.', 'Hi'] : ['Where to?', 'Lisbon.', 'Hi', 'Partial'];
     expect(bubbles()).toEqual(shown);
     await user.click(screen.getByRole('button', { name: /^Quiet/ }));
     await user.click(screen.getByRole('button', { name: /^Trip plans/ }));
@@ -303,11 +304,11 @@ describe('sending', () => {
     await waitFor(() => expect(requests).toHaveLength(2));
     await second.push('data: Two\n');
     await first.push('\ndata: more\n');
-    expect(bubbles()).toEqual(['First', ' One more', 'Second', ' Two']);
+    expect(bubbles()).toEqual(['First', 'One more', 'Second', 'Two']);
     await second.end();
     await first.push('data: still\n');
     await first.end();
-    const final = ['First', ' One more still', 'Second', ' Two'];
+    const final = ['First', 'One more still', 'Second', 'Two'];
     expect(bubbles()).toEqual(final);
     await user.click(screen.getByRole('button', { name: /^Trip plans/ }));
     await user.click(screen.getByRole('button', { name: /^Quiet/ }));
@@ -327,7 +328,7 @@ describe('sending', () => {
     await body.end();
     expect(bubbles()).toEqual(['Where to?', 'Lisbon.']);
     await user.click(screen.getByRole('button', { name: /^Quiet/ }));
-    expect(bubbles()).toEqual(['Question', ' Start of the answer']);
+    expect(bubbles()).toEqual(['Question', 'Start of the answer']);
   });
 
   test('a tab switch keeps the thread, the conversation and the typed input', async () => {
@@ -385,5 +386,127 @@ describe('navigation and scrolling', () => {
     render(<TestFrame />);
     await user.click(await screen.findByRole('button', { name: 'Back' }));
     expect(screen.getByTestId('tab')).toHaveTextContent('Home');
+  });
+});
+
+describe('answers as Markdown, and what screen readers are told', () => {
+  const MARKED = { 'X-Answer-Pieces': 'json', 'Access-Control-Expose-Headers': 'X-Answer-Pieces' };
+  const piece = (text: string) => `data: ${JSON.stringify(text)}\n\n`;
+
+  function answerMarkedWith(...bodies: ReadableStream<Uint8Array>[]) {
+    server.use(http.post(`${SERVICE}/api/send_aichat`, () => new HttpResponse(bodies.shift() ?? null, { headers: MARKED })));
+  }
+
+  const answerBubble = () => screen.getAllByTestId('answer-bubble').at(-1) as HTMLElement;
+  const log = () => screen.getByRole('log', { name: 'Messages' });
+  const status = () => screen.getByRole('status');
+
+  /** What the rendered answer shows: its heading, table, formula and code. */
+  function expectFormattedAnswer(bubble: HTMLElement) {
+    expect(within(bubble).getByRole('heading', { level: 2, name: 'Comparison' })).toBeInTheDocument();
+    expect(within(bubble).getAllByRole('columnheader').map((cell) => cell.textContent)).toEqual(['Algorithm', 'Time']);
+    expect(bubble.querySelector('td .katex annotation')).toHaveTextContent('O(n^2)');
+    expect(bubble.querySelector('pre code.language-python')?.textContent).toBe('def f(xs):\n    return xs\n');
+    expect(within(bubble).getByRole('button', { name: 'Copy code' })).toBeInTheDocument();
+    expect(within(bubble).getAllByRole('listitem').map((item) => item.textContent)).toEqual(['first', 'second']);
+  }
+
+  test('a marked answer streams with its line breaks, renders as it grows and the same after reopening; the question stays plain text', async () => {
+    listThreads();
+    const body = controlledBody();
+    answerMarkedWith(body.stream);
+    const user = await openThread(/^Quiet/);
+    await user.type(screen.getByPlaceholderText('Input command or query...'), 'Compare **sorts**{Enter}');
+    expect(log()).toHaveAttribute('aria-busy', 'true');
+
+    await body.push(piece('## Comparison\n\n| Algorithm | Time |\n') + piece('|---|---|\n| insertion | $O(n^2)$ |\n\n'));
+    // The table shows while the answer still streams.
+    await waitFor(() => expect(answerBubble().querySelector('table td .katex')).not.toBeNull());
+    await body.push(piece('1. first\n2. second\n\n```python\ndef f(xs):\n') + piece('    return xs\n```\n'));
+    await body.push('data: [DONE]\n\n');
+    await body.end();
+    await waitFor(() => expect(log()).toHaveAttribute('aria-busy', 'false'));
+    expectFormattedAnswer(answerBubble());
+    const question = screen.getByTestId('user-bubble');
+    expect(question).toHaveTextContent('Compare **sorts**');
+    expect(question.querySelector('strong')).toBeNull();
+    expect(alerts).toEqual([]);
+
+    await user.click(screen.getByRole('button', { name: /^Trip plans/ }));
+    await user.click(screen.getByRole('button', { name: /^Quiet/ }));
+    expectFormattedAnswer(answerBubble());
+    // Role queries over a rendered answer take seconds in jsdom on a busy machine.
+  }, 20_000);
+
+  test('a stored answer keeps the renderer rules: raw HTML as text, unsafe addresses emptied, links for the system browser', async () => {
+    const answer = 'A <b>bold</b> claim, [bad](javascript:alert(1)) and [the site](https://example.com).';
+    listThreads([{ ChatID: 'r', ChatTitle: 'Rules', lastDateSent: march7, chats: [say('Hi', true), say(answer, false)] }]);
+    await openThread(/^Rules/);
+    const bubble = answerBubble();
+    expect(bubble.querySelector('b')).toBeNull();
+    expect(bubble).toHaveTextContent('A <b>bold</b> claim, bad and the site.');
+    const [bad, site] = bubble.querySelectorAll('a');
+    expect(bad.getAttribute('href') ?? '').toBe('');
+    expect(site).toHaveAttribute('href', 'https://example.com');
+    // The host's link rule opens links with this target in the system browser.
+    expect(site).toHaveAttribute('target', '_blank');
+    expect(site).toHaveAttribute('rel', 'noreferrer');
+  });
+
+  test('the copy button copies the code block as shown', async () => {
+    listThreads([{ ChatID: 'k', ChatTitle: 'Code', lastDateSent: march7, chats: [say('Code?', true), say('Here:\n\n```sh\nls -l\n  echo "a  b"\n```\n', false)] }]);
+    const user = await openThread(/^Code/);
+    // After user-event's set-up, which puts a clipboard of its own in place.
+    const writeText = vi.fn<(text: string) => Promise<void>>().mockResolvedValue();
+    Object.defineProperty(navigator, 'clipboard', { configurable: true, value: { writeText } });
+    await user.click(within(answerBubble()).getByRole('button', { name: 'Copy code' }));
+    expect(writeText).toHaveBeenCalledWith('ls -l\n  echo "a  b"\n');
+    expect(within(answerBubble()).getByRole('button', { name: 'Code copied' })).toBeInTheDocument();
+  });
+
+  test('the status region, outside the log, says "Answer complete" once an answer ends and never a chunk; a failure once', async () => {
+    listThreads();
+    const first = controlledBody();
+    const second = controlledBody();
+    answerSendsWith(first.stream, second.stream);
+    const user = await openThread(/^Trip plans/);
+    expect(log()).not.toContainElement(status());
+    expect(log()).toHaveAttribute('aria-busy', 'false');
+    const field = screen.getByPlaceholderText('Input command or query...');
+    await user.type(field, 'One{Enter}');
+    for (const word of ['Hello', 'there', 'again']) {
+      await first.push(`data: ${word}\n`);
+      expect(status()).toHaveTextContent(/^$/);
+    }
+    await first.push('data: [DONE]\n');
+    await first.end();
+    await waitFor(() => expect(status()).toHaveTextContent(/^Answer complete$/));
+    expect(log()).toHaveAttribute('aria-busy', 'false');
+
+    await user.type(field, 'Two{Enter}');
+    expect(log()).toHaveAttribute('aria-busy', 'true');
+    await second.push('data: Part\n');
+    expect(status()).toHaveTextContent(/^Answer complete$/);
+    await second.drop();
+    await waitFor(() => expect(status()).toHaveTextContent(/^Transmission failed\.$/));
+    expect(log()).toHaveAttribute('aria-busy', 'false');
+  });
+
+  test.each([
+    ['cut off before [DONE]', piece('Half an ans')],
+    ['with a piece that is not a JSON string', piece('Fine ') + 'data: not json\n\ndata: [DONE]\n\n'],
+  ])('a marked answer %s fails with "Transmission failed."', async (_name, text) => {
+    listThreads();
+    const body = controlledBody();
+    answerMarkedWith(body.stream);
+    const user = await openThread(/^Quiet/);
+    await user.type(screen.getByPlaceholderText('Input command or query...'), 'Hi{Enter}');
+    await body.push(text);
+    await body.end();
+    await waitFor(() => expect(alerts).toEqual(['Transmission failed.']));
+    // Nothing was written back to the thread.
+    await user.click(screen.getByRole('button', { name: /^Trip plans/ }));
+    await user.click(screen.getByRole('button', { name: /^Quiet/ }));
+    expect(bubbles()).toEqual([]);
   });
 });

@@ -2,6 +2,7 @@
 // conversation screens on narrow ones. All state comes from the frame's useChatState.
 import { useCallback, useEffect } from 'react';
 import { ChatPane } from './ChatPane';
+import { ChatStatus } from './ChatStatus';
 import { HistoryList } from './HistoryList';
 import { MobileChatList } from './MobileChatList';
 import { MobileConversation } from './MobileConversation';
@@ -32,6 +33,9 @@ export function ChatView({ chat, setActiveTab }: ChatViewProps) {
   }, [messages, scrollToNewest]);
 
   const threadOpen = chat.selectedChatID !== '';
+  const busy = threadOpen && chat.streamingChats.includes(chat.selectedChatID);
+  // Outside the conversation: says once that an answer is complete or failed, never its chunks.
+  const status = <ChatStatus announcement={chat.announcement} />;
 
   if (wide) {
     return (
@@ -52,7 +56,9 @@ export function ChatView({ chat, setActiveTab }: ChatViewProps) {
           onInput={chat.setInput}
           onSend={chat.send}
           endRef={chat.paneEndRef}
+          busy={busy}
         />
+        {status}
       </div>
     );
   }
@@ -68,6 +74,7 @@ export function ChatView({ chat, setActiveTab }: ChatViewProps) {
           onSend={chat.send}
           onClose={chat.closeConversation}
           endRef={chat.mobileEndRef}
+          busy={busy}
         />
       ) : (
         <MobileChatList
@@ -80,6 +87,7 @@ export function ChatView({ chat, setActiveTab }: ChatViewProps) {
           onSelect={chat.selectThread}
         />
       )}
+      {status}
     </div>
   );
 }

@@ -18,6 +18,8 @@ interface ConversationBodyProps {
   messages: MessageRecord[];
   layout: ChatLayout;
   endRef: RefObject<HTMLDivElement | null>;
+  /** An answer in this conversation is still streaming. */
+  busy?: boolean;
 }
 
 interface Shown {
@@ -26,7 +28,7 @@ interface Shown {
   hidden: number;
 }
 
-export function ConversationBody({ messages, layout, endRef }: ConversationBodyProps) {
+export function ConversationBody({ messages, layout, endRef, busy = false }: ConversationBodyProps) {
   const spacing = SPACING[layout];
   const areaRef = useRef<HTMLDivElement | null>(null);
   const firstID = messages[0]?.MessageID;
@@ -80,7 +82,9 @@ export function ConversationBody({ messages, layout, endRef }: ConversationBodyP
           Show earlier messages ({current.hidden})
         </button>
       )}
-      <div ref={listRef} className={`flex flex-col ${spacing.list}`}>
+      {/* A log: screen readers read new messages as they come, and a streaming answer
+          (busy) only once it is whole. */}
+      <div ref={listRef} role="log" aria-label="Messages" aria-busy={busy} className={`flex flex-col ${spacing.list}`}>
         {messages.slice(current.hidden).map((message) => (
           <MessageBubble key={message.MessageID} message={message} layout={layout} />
         ))}

@@ -2,7 +2,9 @@
 // is drawn again, not the whole conversation.
 import { memo } from 'react';
 import type { MessageRecord } from './chatTypes';
+import { ChatAnswer } from './ChatAnswer';
 import { GrowingText } from './GrowingText';
+import { showsAsPlainText } from './longBlock';
 
 export type ChatLayout = 'wide' | 'narrow';
 
@@ -24,16 +26,32 @@ function MessageBubbleView({ message, layout }: MessageBubbleProps) {
     );
   }
 
+  const bubble = 'break-words px-4 py-3 font-inter text-sm font-light leading-relaxed';
+  if (!message.userSent && !showsAsPlainText(message.MessageContent)) {
+    // The assistant's answers are Markdown: the renderer lays out their line breaks.
+    return (
+      <div className={`flex ${side}`} data-message-id={message.MessageID}>
+        <ChatAnswer
+          text={message.MessageContent}
+          className={`${width} min-w-0 bg-[#0F0F0F] border-l-2 border-white text-[#EAEAEA] ${bubble}`}
+          testId="answer-bubble"
+        />
+      </div>
+    );
+  }
+
+  // The user's own text stays plain, and so does an answer too long to render as Markdown
+  // (see longBlock.ts). Wide windows keep line breaks and runs
+  // of spaces; narrow ones let them collapse.
   const colours = message.userSent
     ? 'bg-[#262626] border border-white/15 text-white'
     : 'bg-[#0F0F0F] border-l-2 border-white text-[#EAEAEA]';
-  // Wide windows keep the text's line breaks and runs of spaces; narrow ones let them collapse.
   const whiteSpace = layout === 'wide' ? 'whitespace-pre-wrap' : 'whitespace-normal';
   return (
     <div className={`flex ${side}`} data-message-id={message.MessageID}>
       <GrowingText
         text={message.MessageContent}
-        className={`${width} ${colours} ${whiteSpace} break-words px-4 py-3 font-inter text-sm font-light leading-relaxed`}
+        className={`${width} ${colours} ${whiteSpace} ${bubble}`}
         testId={message.userSent ? 'user-bubble' : 'answer-bubble'}
       />
     </div>

@@ -13,9 +13,11 @@ interface MobileConversationProps {
   onSend: () => void;
   onClose: () => void;
   endRef: RefObject<HTMLDivElement | null>;
+  /** An answer in the open thread is still streaming. */
+  busy: boolean;
 }
 
-export function MobileConversation({ title, messages, input, onInput, onSend, onClose, endRef }: MobileConversationProps) {
+export function MobileConversation({ title, messages, input, onInput, onSend, onClose, endRef, busy }: MobileConversationProps) {
   return (
     <section className="flex h-full flex-col" aria-label="Conversation">
       <header className="flex items-center gap-3 border-b border-white/10 px-4 py-3">
@@ -32,7 +34,7 @@ export function MobileConversation({ title, messages, input, onInput, onSend, on
           <h2 className="truncate font-display text-sm text-[#EAEAEA]">{title}</h2>
         </div>
       </header>
-      <ConversationBody messages={messages} layout="narrow" endRef={endRef} />
+      <ConversationBody messages={messages} layout="narrow" endRef={endRef} busy={busy} />
       <InputLine input={input} onInput={onInput} onSend={onSend} layout="narrow" />
     </section>
   );

@@ -1,4 +1,4 @@
-import { AnswerStreamReader, appendPiece, pieceOfLine, readAnswer } from './answerStream';
+import { AnswerStreamError, AnswerStreamReader, appendPiece, framingOf, pieceOfLine, readAnswer, type PieceFraming } from './answerStream';
 
 const encode = (text: string) => new TextEncoder().encode(text);
 
@@ -54,6 +54,68 @@ describe('answer stream reader', () => {
   test('a character cut at the very end of the body becomes a replacement character', () => {
     const bytes = encode('data: é');
     expect(readAnswer([bytes.slice(0, bytes.length - 1)])).toBe(' \uFFFD');
+  });
+});
+
+/** A marked body: each piece one JSON string on a data line, then the end mark. */
+const marked = (pieces: string[], lineEnd = '\n', between = '') =>
+  pieces.map((piece) => `data: ${JSON.stringify(piece)}${lineEnd}${between}`).join('') + `data: [DONE]${lineEnd}`;
+
+const MARKDOWN_ANSWER = '## Comparison\n\n| Algorithm | Time |\n|---|---|\n| insertion | $O(n^2)$ |\n\n```python\ndef f(xs):\n    return xs\n```\n\n  two spaces lead, Grüße 👋\n';
+
+describe('the two framings', () => {
+  test.each<{ name: string; framing: PieceFraming; body: string; answer: string }>([
+    { name: 'one word per line', framing: 'words', body: 'data: Hello\ndata: new\ndata: world\ndata: [DONE]\n', answer: ' Hello new world' },
+    { name: 'one word per event, blank lines between', framing: 'words', body: 'data: Hello\n\ndata: new\n\ndata: world\n\ndata: [DONE]\n\n', answer: ' Hello new world' },
+    { name: 'one word per line, CRLF', framing: 'words', body: 'data: Hello\r\n\r\ndata: world\r\ndata: [DONE]\r\n', answer: ' Hello world' },
+    { name: 'words ending without [DONE] are still an answer', framing: 'words', body: 'data: Hello\ndata: world', answer: ' Hello world' },
+    { name: 'marked pieces with line breaks, joined as they are', framing: 'json', body: marked(['## Title', '\n\n| a | b |\n', '|---|---|', '\n']), answer: '## Title\n\n| a | b |\n|---|---|\n' },
+    { name: 'marked pieces, blank lines between', framing: 'json', body: marked(['line one\n', 'line two'], '\n', '\n'), answer: 'line one\nline two' },
+    { name: 'marked pieces, CRLF', framing: 'json', body: marked(['a\r\n', 'b'], '\r\n'), answer: 'a\r\nb' },
+    { name: 'marked pieces keep leading and trailing spaces', framing: 'json', body: marked(['  indented ', ' x']), answer: '  indented  x' },
+    { name: 'marked empty pieces and noise lines add nothing', framing: 'json', body: ': keep-alive\ndata:\n' + marked(['', 'a']), answer: 'a' },
+    { name: 'marked pieces escaping quotes, backslashes and non-Latin characters', framing: 'json', body: 'data: "\\"q\\" \\\\ \\u00e9 日本"\ndata: [DONE]\n', answer: '"q" \\ é 日本' },
+    { name: 'a marked Markdown answer, one character per piece', framing: 'json', body: marked([...MARKDOWN_ANSWER]), answer: MARKDOWN_ANSWER },
+  ])('$name', ({ framing, body, answer }) => {
+    const bytes = encode(body);
+    expect(readAnswer([bytes], framing)).toBe(answer);
+    // Split across chunks anywhere (inside a piece, a line end or a multi-byte character) it reads the same.
+    for (let cut = 1; cut < bytes.length; cut++) {
+      expect(readAnswer(cutAt(bytes, [cut]), framing), `cut at byte ${cut}`).toBe(answer);
+    }
+    // Thousands of cuts for the longest body: seconds on a busy machine.
+  }, 30_000);
+
+  test('a marked piece split over three chunks inside a multi-byte character', () => {
+    const bytes = encode(marked(['👋 x\ny']));
+    const inEmoji = bytes.indexOf(0xf0) + 2;
+    const reader = new AnswerStreamReader('json');
+    expect(reader.push(bytes.slice(0, inEmoji))).toBe('');
+    expect(reader.push(bytes.slice(inEmoji, inEmoji + 1))).toBe('');
+    reader.push(bytes.slice(inEmoji + 1));
+    expect(reader.finish()).toBe('👋 x\ny');
+  });
+
+  // A marked stream is our own service's: a piece that is not one JSON string, or an end
+  // without [DONE] (the connection cut), means the answer did not come through whole.
+  test.each([
+    ['a malformed JSON piece', 'data: "open\ndata: [DONE]\n'],
+    ['a bare word piece', 'data: Hello\ndata: [DONE]\n'],
+    ['a JSON number piece', 'data: 42\ndata: [DONE]\n'],
+    ['a JSON object piece', 'data: {"text":"a"}\ndata: [DONE]\n'],
+    ['a stream cut off before [DONE]', marked(['Hello', ' world']).replace('data: [DONE]\n', '')],
+    ['a stream cut inside a piece', 'data: "Hel'],
+  ])('%s fails the marked answer', (_name, body) => {
+    expect(() => readAnswer([encode(body)], 'json')).toThrow(AnswerStreamError);
+  });
+
+  test.each<[Record<string, string>, PieceFraming]>([
+    [{ 'X-Answer-Pieces': 'json' }, 'json'],
+    [{ 'x-answer-pieces': ' JSON ' }, 'json'],
+    [{ 'X-Answer-Pieces': 'words' }, 'words'],
+    [{ 'Content-Type': 'text/event-stream' }, 'words'],
+  ])('headers %j announce %s pieces', (headers, framing) => {
+    expect(framingOf(new Headers(headers))).toBe(framing);
   });
 });
 

@@ -149,3 +149,32 @@ describe('chat reducer', () => {
     expect(ids(state.messages)).toEqual(['m1=earlier', 'q-1=question 1', 'a-1= Back']);
   });
 });
+
+describe('streaming answers and announcements', () => {
+  test('each answer counts as streaming in its thread until it ends or fails; each end is announced anew', () => {
+    const one = exchange('A', '1', 'done');
+    const three = exchange('B', '3', 'other');
+    let state = run(withThreads, [
+      { type: 'threadSelected', thread: withThreads.threads[0] },
+      { type: 'answerStarted', chatID: 'A' },
+      { type: 'answerStarted', chatID: 'A' },
+      { type: 'answerStarted', chatID: 'B' },
+      { type: 'answerGrew', exchange: one },
+    ]);
+    expect(state.streamingChats).toEqual(['A', 'A', 'B']);
+    expect(state.announcement).toBeNull();
+
+    state = run(state, [{ type: 'answerEnded', exchange: one }]);
+    expect(state.streamingChats).toEqual(['A', 'B']);
+    expect(state.announcement).toEqual({ text: 'Answer complete', count: 1 });
+
+    state = run(state, [{ type: 'answerFailed', chatID: 'A', message: 'Transmission failed.' }]);
+    expect(state.streamingChats).toEqual(['B']);
+    expect(state.announcement).toEqual({ text: 'Transmission failed.', count: 2 });
+
+    // An answer ending in a thread not open is announced too; the same words get a new count.
+    state = run(state, [{ type: 'answerEnded', exchange: three }]);
+    expect(state.streamingChats).toEqual([]);
+    expect(state.announcement).toEqual({ text: 'Answer complete', count: 3 });
+  });
+});

@@ -18,7 +18,18 @@ export interface ChatData {
   input: string;
   /** A new thread is being started. */
   creating: boolean;
+  /** The thread of each answer still streaming (a thread twice for two answers). */
+  streamingChats: string[];
+  /** The last thing the chat's status region said; `count` tells two equal texts apart. */
+  announcement: Announcement | null;
 }
+
+export interface Announcement {
+  text: string;
+  count: number;
+}
+
+export const ANSWER_COMPLETE = 'Answer complete';
 
 export const initialChatData: ChatData = {
   threads: [],
@@ -29,6 +40,8 @@ export const initialChatData: ChatData = {
   messages: [],
   input: '',
   creating: false,
+  streamingChats: [],
+  announcement: null,
 };
 
 /** A message sent in a thread and the answer it is getting. */
@@ -48,8 +61,10 @@ export type ChatAction =
   | { type: 'conversationClosed' }
   | { type: 'inputChanged'; input: string }
   | { type: 'questionSent'; chatID: string; question: MessageRecord }
+  | { type: 'answerStarted'; chatID: string }
   | { type: 'answerGrew'; exchange: Exchange }
-  | { type: 'answerEnded'; exchange: Exchange };
+  | { type: 'answerEnded'; exchange: Exchange }
+  | { type: 'answerFailed'; chatID: string; message: string };
 
 /**
  * The messages with the exchange's answer in its current state: replaced where it is
@@ -67,6 +82,16 @@ export function withAnswer(messages: MessageRecord[], exchange: Exchange): Messa
   const questionAt = messages.findIndex((message) => message.MessageID === question.MessageID);
   if (questionAt === -1) return [...messages, question, answer];
   return [...messages.slice(0, questionAt + 1), answer, ...messages.slice(questionAt + 1)];
+}
+
+/** The threads still streaming, less one answer of `chatID`. */
+function withoutOneStream(streamingChats: string[], chatID: string): string[] {
+  const at = streamingChats.indexOf(chatID);
+  return at === -1 ? streamingChats : [...streamingChats.slice(0, at), ...streamingChats.slice(at + 1)];
+}
+
+function announced(state: ChatData, text: string): Announcement {
+  return { text, count: (state.announcement?.count ?? 0) + 1 };
 }
 
 export function chatReducer(state: ChatData, action: ChatAction): ChatData {
@@ -109,6 +134,14 @@ export function chatReducer(state: ChatData, action: ChatAction): ChatData {
         input: '',
         messages: state.selectedChatID === action.chatID ? [...state.messages, action.question] : state.messages,
       };
+    case 'answerStarted':
+      return { ...state, streamingChats: [...state.streamingChats, action.chatID] };
+    case 'answerFailed':
+      return {
+        ...state,
+        streamingChats: withoutOneStream(state.streamingChats, action.chatID),
+        announcement: announced(state, action.message),
+      };
     case 'answerGrew': {
       // An answer only shows in its own thread, never in one opened since.
       if (state.selectedChatID !== action.exchange.chatID) return state;
@@ -126,7 +159,13 @@ export function chatReducer(state: ChatData, action: ChatAction): ChatData {
           ? { ...thread, Chats: isOpen ? messages : withAnswer(thread.Chats, exchange) }
           : thread,
       );
-      return { ...state, messages, threads };
+      return {
+        ...state,
+        messages,
+        threads,
+        streamingChats: withoutOneStream(state.streamingChats, exchange.chatID),
+        announcement: announced(state, ANSWER_COMPLETE),
+      };
     }
   }
 }

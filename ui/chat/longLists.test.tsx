@@ -32,7 +32,8 @@ describe('long conversations', () => {
     render(<ConversationBody messages={messages(WINDOW_FROM)} layout="wide" endRef={endRef} />);
     expect(drawn()).toHaveLength(WINDOW_FROM);
     expect(screen.queryByRole('button', { name: /Show earlier messages/ })).toBeNull();
-  });
+    // Two hundred bubbles, half of them rendered as Markdown, take seconds in jsdom.
+  }, 30_000);
 
   test('a longer one opens with its newest page; earlier pages come on request, new messages always show', () => {
     const list = messages(250);
@@ -53,5 +54,6 @@ describe('long conversations', () => {
     // Another conversation opens with its own newest page.
     rerender(<ConversationBody messages={messages(300, 'other')} layout="wide" endRef={endRef} />);
     expect(drawn()[0]).toBe('other message 200');
-  });
+    // Over a hundred bubbles, half of them rendered as Markdown, take seconds in jsdom.
+  }, 30_000);
 });

@@ -48,6 +48,7 @@ async function runExchange(accountID: string, exchange: Exchange, dispatch: (act
   const showLatest = oncePerFrame(() => {
     if (!ended && latest !== null) dispatch({ type: 'answerGrew', exchange: answerAs(latest) });
   });
+  dispatch({ type: 'answerStarted', chatID: exchange.chatID });
   try {
     const response = await postMessage(accountID, exchange.chatID, exchange.question.MessageContent, nowIso());
     const answer = await readAnswerBody(response, (text) => {
@@ -60,6 +61,7 @@ async function runExchange(accountID: string, exchange: Exchange, dispatch: (act
     // What has come stays shown; the thread record is left as it was.
     ended = true;
     if (latest !== null) dispatch({ type: 'answerGrew', exchange: answerAs(latest) });
+    dispatch({ type: 'answerFailed', chatID: exchange.chatID, message: SEND_FAILED });
     showMessage(SEND_FAILED);
   }
 }

@@ -40,6 +40,17 @@ describe('syntax of the two variants', () => {
     expect(math).toHaveTextContent('[x] done');
   });
 
+  it('renders tables, formulas inside them, strikethrough, task lists and bare addresses together in the chat variant', () => {
+    const chat = renderMarkdown('| a | $x^2$ |\n|---|---|\n| ~~1~~ | $\\frac{1}{2}$ |\n\n- [x] done\n\nSee www.example.com and $5 or $6.', 'chat');
+    expect(chat.querySelectorAll('table th')).toHaveLength(2);
+    expect(chat.querySelectorAll('table .katex')).toHaveLength(2);
+    expect(chat.querySelector('td del')).toHaveTextContent('1');
+    expect(chat.querySelector<HTMLInputElement>('input[type=checkbox]')?.checked).toBe(true);
+    expect(chat.querySelector('a[href="http://www.example.com"]')).not.toBeNull();
+    // The dollar syntax of the math variant: the text between two prices is a formula.
+    expect(chat.querySelector('p:last-child annotation')).toHaveTextContent('5 or');
+  });
+
   it('renders nothing for an absent or empty text', () => {
     expect(renderMarkdown(undefined, 'plain')).toBeEmptyDOMElement();
     expect(renderMarkdown('', 'math')).toBeEmptyDOMElement();
@@ -124,7 +135,7 @@ describe('mathematics', () => {
 });
 
 describe('common rules', () => {
-  it.each<MarkdownVariant>(['plain', 'math'])('shows raw HTML as literal characters (%s)', (variant) => {
+  it.each<MarkdownVariant>(['plain', 'math', 'chat'])('shows raw HTML as literal characters (%s)', (variant) => {
     const rendered = renderMarkdown('A <b>word</b> <!-- note -->\n\n<div>block</div>', variant);
     expect(rendered.querySelector('b, div')).toBeNull();
     expect(rendered).toHaveTextContent('A <b>word</b> <!-- note --> <div>block</div>');
@@ -143,8 +154,10 @@ describe('common rules', () => {
     ['page?x=a:b', 'page?x=a:b'],
     ['#a:b', '#a:b'],
   ])('keeps the link address %j as %j', (address, kept) => {
-    const link = renderMarkdown(`[link](${address})`, 'plain').querySelector('a');
-    expect(link?.getAttribute('href')).toBe(kept);
+    for (const variant of ['plain', 'chat'] as const) {
+      const link = renderMarkdown(`[link](${address})`, variant).querySelector('a');
+      expect(link?.getAttribute('href'), variant).toBe(kept);
+    }
   });
 
   it('empties an image address with an unsafe scheme', () => {

@@ -18,6 +18,13 @@ export interface MarkdownProps {
    */
   components?: Components;
   className?: string;
+  /**
+   * Puts each full group of finished pieces in a box the browser skips while it is off
+   * screen (`content-visibility: auto`), so a very long text costs each frame about what
+   * its visible part costs. The boxes keep margins from collapsing across them; off for
+   * views that need the exact look of a whole render.
+   */
+  skipOffscreen?: boolean;
 }
 
 interface BlockProps {
@@ -51,26 +58,79 @@ const MarkdownBlock = memo(
   (before, after) => before.source === after.source && before.variant === after.variant && before.components === after.components,
 );
 
+/** Blocks per group; a group whose blocks are all unchanged is skipped by React as a whole. */
+const GROUP_SIZE = 64;
+
+interface Block {
+  source: string;
+  tree: TreeOnce;
+}
+
+interface BlockGroupProps {
+  blocks: Block[];
+  /** Whether the group's first block follows an earlier one. */
+  followsOthers: boolean;
+  variant: MarkdownVariant;
+  components?: Components;
+  /** Drawn inside a box skipped by layout while off screen. */
+  skippable: boolean;
+}
+
+/** Room a skipped group takes before the browser has laid it out once (then its last size is kept). */
+const SKIPPED_GROUP_GUESS = 'auto 2000px';
+
+/**
+ * Consecutive top-level pieces, drawn as they are (a fragment: the page gets no element
+ * of its own for the group). A long answer's finished groups stay the same from chunk to
+ * chunk, so React checks one group instead of every block in it.
+ */
+const BlockGroup = memo(
+  function BlockGroup({ blocks, followsOthers, variant, components, skippable }: BlockGroupProps) {
+    const pieces = blocks.map(({ source, tree }, index) => (
+      // Pieces only grow at the end, so a piece keeps its position as its key.
+      <Fragment key={index}>
+        {/* The same line break a whole render puts between top-level elements. */}
+        {(followsOthers || index > 0) && '\n'}
+        <MarkdownBlock source={source} tree={tree} variant={variant} components={components} />
+      </Fragment>
+    ));
+    if (!skippable) return pieces;
+    return <div style={{ contentVisibility: 'auto', containIntrinsicSize: SKIPPED_GROUP_GUESS }}>{pieces}</div>;
+  },
+  (before, after) =>
+    before.variant === after.variant &&
+    before.components === after.components &&
+    before.followsOthers === after.followsOthers &&
+    before.skippable === after.skippable &&
+    before.blocks.length === after.blocks.length &&
+    before.blocks.every((block, index) => block.source === after.blocks[index].source),
+);
+
 /**
  * Renders an answer or a document. The text is cut into top-level pieces that render
  * exactly as the whole text does; finished pieces of a growing text are neither parsed nor
  * typeset again, so a streamed answer costs only its newest piece.
  */
-export function Markdown({ text, variant, components, className }: MarkdownProps) {
-  const [splitters] = useState(() => ({ plain: new BlockSplitter('plain'), math: new BlockSplitter('math') }));
-  const blocks = useMemo(
-    () => splitters[variant].splitParsed(text ?? '').map(({ source, tree }) => ({ source, tree: new TreeOnce(tree) })),
-    [splitters, text, variant],
-  );
+export function Markdown({ text, variant, components, className, skipOffscreen = false }: MarkdownProps) {
+  const [splitters] = useState(() => ({ plain: new BlockSplitter('plain'), math: new BlockSplitter('math'), chat: new BlockSplitter('chat') }));
+  const groups = useMemo(() => {
+    const blocks = splitters[variant].splitParsed(text ?? '').map(({ source, tree }) => ({ source, tree: new TreeOnce(tree) }));
+    const grouped: Block[][] = [];
+    for (let at = 0; at < blocks.length; at += GROUP_SIZE) grouped.push(blocks.slice(at, at + GROUP_SIZE));
+    return grouped;
+  }, [splitters, text, variant]);
   return (
     <div className={['zandel-markdown', className].filter(Boolean).join(' ')}>
-      {blocks.map(({ source, tree }, index) => (
-        // Pieces only grow at the end, so a piece keeps its position as its key.
-        <Fragment key={index}>
-          {/* The same line break a whole render puts between top-level elements. */}
-          {index > 0 && '\n'}
-          <MarkdownBlock source={source} tree={tree} variant={variant} components={components} />
-        </Fragment>
+      {groups.map((blocks, index) => (
+        <BlockGroup
+          key={index}
+          blocks={blocks}
+          followsOthers={index > 0}
+          variant={variant}
+          components={components}
+          // Only full groups before the last one: their pieces are finished.
+          skippable={skipOffscreen && index < groups.length - 1}
+        />
       ))}
     </div>
   );

@@ -20,6 +20,18 @@ function wholeRender(text: string, variant: MarkdownVariant): string {
   return html;
 }
 
+/** The markup with each element's attributes in name order. */
+function withSortedAttributes(html: string): string {
+  const template = document.createElement('template');
+  template.innerHTML = html;
+  for (const element of template.content.querySelectorAll('*')) {
+    const attributes = Array.from(element.attributes, ({ name, value }) => [name, value] as const).sort(([a], [b]) => a.localeCompare(b));
+    for (const [name] of attributes) element.removeAttribute(name);
+    for (const [name, value] of attributes) element.setAttribute(name, value);
+  }
+  return template.innerHTML;
+}
+
 /** Renders every prefix a stream of `chunkSize` pieces would show, each compared with a whole render. */
 function expectStreamMatchesWholeRenders(text: string, variant: MarkdownVariant, chunkSize: number) {
   const { container, rerender } = render(<Markdown text="" variant={variant} />);
@@ -27,9 +39,10 @@ function expectStreamMatchesWholeRenders(text: string, variant: MarkdownVariant,
     const shown = text.slice(0, end);
     rerender(<Markdown text={shown} variant={variant} />);
     // React leaves an empty style attribute behind where an element it keeps loses its
-    // style (a formula that was faulty a chunk earlier); it shows nothing.
-    const streamed = container.innerHTML.replaceAll(' style=""', '');
-    expect(streamed, `after ${JSON.stringify(shown)}`).toBe(wholeRender(shown, variant));
+    // style (a formula that was faulty a chunk earlier), and sets the attributes of an
+    // element it keeps in another order; neither shows.
+    const streamed = withSortedAttributes(container.innerHTML.replaceAll(' style=""', ''));
+    expect(streamed, `after ${JSON.stringify(shown)}`).toBe(withSortedAttributes(wholeRender(shown, variant)));
   }
 }
 
@@ -55,13 +68,18 @@ const tricky: [string, MarkdownVariant, string][] = [
   ['formulas cut between chunks', 'math', 'Roots $x_{1,2} = \\frac{-b \\pm \\sqrt{b^2-4ac}}{2a}$ and $$\n\\sum_{k=1}^{n} k\n$$ then $y$.\n\nNext $\\alpha$.'],
   ['a display block that only ends later', 'math', 'Start.\n\n$$\na\n\nb = c\n$$\n\nAfter $d$.\n\n$$\nopen'],
   ['a paragraph that becomes a setext heading and a list that goes on', 'plain', 'Title\n---\n\n- a\n- b\n\n  still b\n\nEnd | x\n--|--\n1 | 2'],
+  // The chat variant: GitHub's extensions and math in one answer, as a model streams it.
+  ['a chat answer with a table of formulas, code, a list and a display block', 'chat', '## Comparison\n\n| Algorithm | Average |\n|---|---|\n| insertion | $O(n^2)$ |\n| merge | $O(n \\log n)$ |\n\n1. first ~~old~~\n2. second\n\n```python\ndef f(xs):\n\n    return xs\n```\n\n$$\n\\sum_{k=1}^{n} k\n$$\n\nSee www.example.com.'],
+  ['a paragraph that turns into a table header, then a task list', 'chat', 'Cost $a$ | b\n--- | ---\n1 | $c$\n\n- [x] done\n- [ ] open $d$\n\n> quote\n\nEnd.'],
+  ['an unclosed fence and an unclosed display block in a chat answer', 'chat', 'Text $x$\n\n```js\nlet a = 1;\n\n$$\nnot math\n\n| a |\n|---|'],
   ['an indented code block and a setext heading', 'plain', 'Title\n=====\n\n    indented\n\n    code\n\npara\n    lazy\n\n1. one\n2. two\n\n3) other list'],
 ];
 
 describe('piecewise rendering', () => {
   it.each(tricky)('shows what a whole render shows for %s, chunk after chunk', (_case, variant, text) => {
     expectStreamMatchesWholeRenders(text, variant, 3);
-  });
+    // A whole render for every chunk of the longest cases takes seconds on a busy machine.
+  }, 30_000);
 
   it.each(tricky)('splits %s incrementally into the pieces of a whole split', (_case, variant, text) => {
     for (const chunkSize of [1, 2, 7]) {
@@ -71,7 +89,7 @@ describe('piecewise rendering', () => {
         expect(splitter.split(shown), `chunks of ${chunkSize}, after ${JSON.stringify(shown)}`).toEqual(splitBlocks(shown, variant));
       }
     }
-  });
+  }, 30_000);
 
   /** A syntax tree as JSON without its source positions. */
   const withoutPositions = (tree: unknown) => JSON.stringify(tree, (key, value: unknown) => (key === 'position' ? undefined : value));

@@ -1,10 +1,10 @@
-// The two syntaxes the answer renderer understands.
+// The syntaxes the answer renderer understands.
 import remarkGfm from 'remark-gfm';
 import remarkMath from 'remark-math';
 import type { Options } from 'react-markdown';
 import { rehypeKatexCached } from './rehypeKatexCached';
 
-export type MarkdownVariant = 'plain' | 'math';
+export type MarkdownVariant = 'plain' | 'math' | 'chat';
 
 type Plugins = Pick<Options, 'remarkPlugins' | 'rehypePlugins'>;
 
@@ -20,4 +20,7 @@ export const VARIANT_PLUGINS: Record<MarkdownVariant, Plugins> = {
   plain: { remarkPlugins: [remarkGfm], rehypePlugins: [] },
   // CommonMark plus TeX math ($…$, $$ blocks and ```math fences); none of GitHub's extensions.
   math: { remarkPlugins: [remarkMath], rehypePlugins: [[rehypeKatexCached, KATEX_OPTIONS]] },
+  // The assistant chat's answers: GitHub's extensions and TeX math together, so an answer
+  // can hold a table of formulas.
+  chat: { remarkPlugins: [remarkGfm, remarkMath], rehypePlugins: [[rehypeKatexCached, KATEX_OPTIONS]] },
 };

@@ -1,0 +1,71 @@
+// Big answers made piece by piece: the share page and the list answers read the
+// same whatever the piece size, and arrive chunked through a real service.
+#include "service_fixture.h"
+#include "share/markdown_html.h"
+
+#include <gtest/gtest.h>
+
+namespace zandel::service::testing {
+namespace {
+
+TEST(SharePagePieces, PiecesJoinToTheWholePageForAnyPieceSize) {
+    const std::string markdown = "# Title\r\n\nA paragraph\nover two lines with **bold**.\n\n"
+                                 "- one\n- two\n1. first\n\n```\n  <code> & more\n\n```\n"
+                                 "text after\n\n```\nunclosed fence";
+    const std::string whole = sharePageHtml("T", markdown);
+    for (std::size_t pieceBytes : {std::size_t{1}, std::size_t{40}, std::size_t{1000}}) {
+        SharePageWriter writer("T", markdown);
+        std::string joined;
+        int pieces = 0;
+        while (auto piece = writer.next(pieceBytes)) {
+            joined += *piece;
+            ++pieces;
+        }
+        EXPECT_EQ(joined, whole) << pieceBytes;
+        EXPECT_GT(pieces, pieceBytes < 1000 ? 1 : 0) << pieceBytes;
+    }
+}
+
+class BigAnswersTest : public ServiceFixture {};
+
+TEST_F(BigAnswersTest, LargeShareAndListAnswersArriveWholeInPieces) {
+    const std::string account = createAccount("ann@example.com");
+    std::string content;
+    while (content.size() < 3 * 1024 * 1024) {
+        content += "## Part\n\nSome text with `code` & <tags>.\n\n- item\n\n";
+    }
+    const Answer shared = call("POST", "/api/create_document_share_id",
+                               {{"account-id", account}, {"Content-Type", "application/json"}},
+                               nlohmann::json({{"title", "Big"}, {"content", content}}).dump());
+    ASSERT_EQ(shared.status, 200u);
+    const Answer page =
+        call("GET", "/zandel/share_doc/" + shared.json()["DocumentShareID"].get<std::string>());
+    EXPECT_EQ(page.status, 200u);
+    EXPECT_EQ(page.header("transfer-encoding"), "chunked");
+    EXPECT_EQ(page.header("content-security-policy").rfind("default-src 'none'", 0), 0u);
+    EXPECT_EQ(page.body, sharePageHtml("Big", content));
+
+    for (int i = 0; i < 3; ++i) {
+        std::string name = "n";
+        name += std::to_string(i);
+        ASSERT_EQ(call("POST", "/api/save_note",
+                       {{"account-id", account}, {"Content-Type", "application/json"}},
+                       nlohmann::json({{"NoteName", name},
+                                       {"NoteContent", content.substr(0, 100000 * (i + 1))}})
+                           .dump())
+                      .status,
+                  200u);
+    }
+    const auto notes = call("GET", "/api/tarvel/webapp/get_notes", {{"account-id", account}});
+    const auto list = notes.json()["Notes"];
+    ASSERT_EQ(list.size(), 3u);
+    for (const auto& note : list) {
+        const std::size_t n = std::stoul(note["Name"].get<std::string>().substr(1));
+        EXPECT_EQ(note["Content"], content.substr(0, 100000 * (n + 1)));
+    }
+    const auto empty = call("GET", "/api/get_chats_for_user", {{"account-id", account}});
+    EXPECT_EQ(empty.json(), nlohmann::json::parse(R"({"Chats":[]})"));
+}
+
+} // namespace
+} // namespace zandel::service::testing
