@@ -183,9 +183,8 @@ int main() {
                                  "\r\n--" +
                                  boundary + "--\r\n";
         const std::string chat =
-            "POST /api/send_aichat HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-            "account-id: " +
-            account.id + "\r\nchat-id: " + chatId +
+            "POST /api/send_aichat HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+            "\r\naccount-id: " + account.id + "\r\nchat-id: " + chatId +
             "\r\nmessage-type: string\r\nfw: yes\r\n"
             "Content-Type: multipart/form-data; boundary=" +
             boundary + "\r\nConnection: close\r\nContent-Length: " + std::to_string(form.size()) +

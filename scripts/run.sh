@@ -29,13 +29,16 @@ state_dir="${XDG_STATE_HOME:-$HOME/.local/state}/com.velmora.zandel"
 mkdir -p "$state_dir"
 chmod 700 "$state_dir"
 log="$state_dir/service.log"
+# The log holds sign-up codes: only this user may read it, also when it already exists.
+(umask 077 && touch "$log")
+chmod 600 "$log"
 
 # true when something on the port answers the warm-up request with HTTP 200.
 service_answers() {
   local status
   status=$({
     exec 3<>"/dev/tcp/127.0.0.1/$port" || exit 1
-    printf 'GET /api/test67 HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' >&3
+    printf 'GET /api/test67 HTTP/1.0\r\nHost: 127.0.0.1:%s\r\n\r\n' "$port" >&3
     read -r -t 2 _ code _ <&3 && echo "$code"
   } 2>/dev/null) || return 1
   [[ "$status" == "200" ]]

@@ -9,6 +9,7 @@
 #include "services.h"
 
 #include <curl/curl.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -17,6 +18,8 @@
 using namespace zandel::service;
 
 namespace {
+
+constexpr int kOwnMappingBytes = 1024 * 1024;
 
 void printUsage() {
     std::cout << "Usage: zandel-service [--data-dir DIR] [--port N] [--host ADDRESS]\n"
@@ -71,6 +74,10 @@ int main(int argc, char** argv) {
         printUsage();
         return 2;
     }
+    // Big buffers (request bodies, parsed notes) get mappings of their own that go
+    // back to the system when freed. Without a fixed threshold glibc raises it after
+    // the first big free and keeps later big buffers in its heap after a load.
+    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
     try {
         initialiseSecrets();
         curl_global_init(CURL_GLOBAL_DEFAULT);

@@ -109,6 +109,10 @@ Config configFromEnvironment(EnvironmentLookup lookup) {
         }
         start = comma + 1;
     }
+    config.publicHosts = readList(lookup, "ZANDEL_SERVICE_PUBLIC_HOSTS");
+    config.bodyBudget =
+        readNumber<std::size_t>(lookup, "ZANDEL_SERVICE_BODY_BUDGET", config.bodyBudget);
+    config.smtpAllowPlain = readString(lookup, "ZANDEL_SMTP_ALLOW_PLAIN", "") == "1";
     config.trustedProxies = readList(lookup, "ZANDEL_TRUSTED_PROXIES");
     config.hashThreads = readNumber<std::size_t>(lookup, "ZANDEL_HASH_THREADS", config.hashThreads);
     config.hashQueue = readNumber<std::size_t>(lookup, "ZANDEL_HASH_QUEUE", config.hashQueue);

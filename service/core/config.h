@@ -31,6 +31,13 @@ struct Config {
     // ZANDEL_SERVICE_EXTRA_ORIGINS (for test harnesses that serve the pages elsewhere).
     std::vector<std::string> extraOrigins;
     std::string publicBaseUrl; // ZANDEL_SERVICE_PUBLIC_URL (links the service prints)
+    // Host names accepted besides loopback with the port and the public URL's host,
+    // from the comma list ZANDEL_SERVICE_PUBLIC_HOSTS ("api.example.com,10.0.0.5:47830").
+    std::vector<std::string> publicHosts;
+    // Request bodies held at once, all requests together (ZANDEL_SERVICE_BODY_BUDGET, bytes).
+    std::size_t bodyBudget = 96 * 1024 * 1024;
+    // ZANDEL_SMTP_ALLOW_PLAIN=1 lets an smtp:// URL send without TLS.
+    bool smtpAllowPlain = false;
     // Reverse proxies whose X-Forwarded-For names the client, from the comma list
     // ZANDEL_TRUSTED_PROXIES (addresses; empty: the peer is always the client).
     std::vector<std::string> trustedProxies;

@@ -1,5 +1,6 @@
 #include "developer/app_files.h"
 
+#include "core/log.h"
 #include "core/text.h"
 
 #include <fstream>
@@ -242,6 +243,32 @@ std::string contentTypeFor(const std::filesystem::path& file) {
         }
     }
     return "application/octet-stream";
+}
+
+std::vector<std::filesystem::path> appFoldersOfAccount(DeveloperStore& store,
+                                                       const std::filesystem::path& dataDir,
+                                                       const std::string& accountId) {
+    std::vector<std::filesystem::path> folders;
+    for (const DeveloperApp& app : store.allApps()) {
+        // The id is ours, but it becomes a path: one plain segment only.
+        const bool plainSegment = !app.id.empty() && app.id != "." && app.id != ".." &&
+                                  app.id.find_first_of("/\\") == std::string::npos;
+        if (plainSegment && store.accountOf(app.developerKeyHash) == accountId) {
+            folders.push_back(dataDir / "apps" / app.id);
+        }
+    }
+    return folders;
+}
+
+void removeAppFolders(const std::vector<std::filesystem::path>& folders) {
+    for (const auto& folder : folders) {
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+        if (error) {
+            log::error("the files of a deleted account's app could not be removed: " +
+                       error.message());
+        }
+    }
 }
 
 } // namespace zandel::service

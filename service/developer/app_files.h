@@ -32,6 +32,15 @@ std::string copyFrontendFolder(const std::filesystem::path& from, const std::fil
 std::optional<std::filesystem::path> hostedFile(const std::filesystem::path& root,
                                                 std::string_view relative);
 
+// The folders under `dataDir` that hold the files of the account's apps (every
+// build of each frontend): found before the account is deleted, removed after.
+std::vector<std::filesystem::path> appFoldersOfAccount(DeveloperStore& store,
+                                                       const std::filesystem::path& dataDir,
+                                                       const std::string& accountId);
+
+// Removes the folders; a folder that cannot be removed is logged and left.
+void removeAppFolders(const std::vector<std::filesystem::path>& folders);
+
 // The Content-Type for a file by its extension.
 std::string contentTypeFor(const std::filesystem::path& file);
 

@@ -1,8 +1,11 @@
 #include "http/server.h"
 
 #include "core/log.h"
+#include "http/body_budget.h"
 #include "http/cors.h"
+#include "http/host_names.h"
 #include "http/router.h"
+#include "routes/handler_support.h"
 #include "services.h"
 
 #include <boost/asio.hpp>
@@ -39,6 +42,8 @@ struct Server::State {
     std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
     std::unique_ptr<net::thread_pool> workers;
     tcp::acceptor acceptor{io};
+    std::optional<HostNames> hostNames; // set once the port is bound
+    BodyBudget bodyBudget;
     std::vector<std::thread> ioThreads;
     std::mutex stopMutex;
     std::condition_variable stopped;
@@ -47,13 +52,28 @@ struct Server::State {
     std::mutex answerChannelsMutex;
     std::vector<std::weak_ptr<AnswerChannel>> answerChannels;
 
-    State(Services& s, const Router& r) : services(s), router(r) {}
+    State(Services& s, const Router& r) : services(s), router(r), bodyBudget(s.config.bodyBudget) {}
     const Config& config() const { return services.config; }
 };
 
 namespace {
 
 using RequestParser = http::request_parser<http::string_body>;
+
+constexpr const char* kContinueAnswer = "HTTP/1.1 100 Continue\r\n\r\n";
+// Bytes asked for when a request begins (more follow as the parser needs them).
+constexpr std::size_t kFirstReadBytes = 4096;
+// From this size on, an /api/ request's account is checked before its body is read.
+constexpr std::size_t kAccountCheckedBodyBytes = 64 * 1024;
+// After an early refusal, at most this much of the unread body is dropped, for
+// at most this long, before the connection closes.
+constexpr std::size_t kLingerBytes = 64 * 1024 * 1024;
+constexpr int kLingerSeconds = 5;
+
+// The Service API; its routes are the only ones a page of an allowed origin drives.
+bool isApiPath(std::string_view path) {
+    return path.substr(0, 5) == "/api/";
+}
 
 constexpr const char* kBusyAnswer =
     "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -186,81 +206,222 @@ public:
     }
 
 private:
+    // Reads the next request: its head first, so the checks that need no body
+    // (host, origin, size, account) refuse a request before its body is read.
     void readRequest() {
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(state_.config().headLimit));
         parser_->body_limit(state_.config().bodyLimit);
-        // The whole request (head and body) must arrive within this time; an idle
-        // keep-alive connection is closed after it too.
-        stream_.expires_after(std::chrono::seconds(state_.config().requestTimeoutSeconds));
-        http::async_read(stream_, buffer_, *parser_,
-                         [self = shared_from_this()](beast::error_code error, std::size_t) {
-                             self->onRead(error);
-                         });
+        reservation_.reset();
+        if (buffer_.size() > 0) {
+            readHead(); // the client already sent the start of the next request
+            return;
+        }
+        // Waiting for a request to begin is limited by the idle time; once its first
+        // bytes arrive, the whole request must arrive within the request time.
+        stream_.expires_after(std::chrono::seconds(state_.config().idleTimeoutSeconds));
+        stream_.async_read_some(
+            buffer_.prepare(kFirstReadBytes),
+            [self = shared_from_this()](beast::error_code error, std::size_t received) {
+                if (error) {
+                    self->close();
+                    return;
+                }
+                self->buffer_.commit(received);
+                self->readHead();
+            });
     }
 
-    void onRead(beast::error_code error) {
+    void readHead() {
+        stream_.expires_after(std::chrono::seconds(state_.config().requestTimeoutSeconds));
+        http::async_read_header(stream_, buffer_, *parser_,
+                                [self = shared_from_this()](beast::error_code error, std::size_t) {
+                                    self->onHead(error);
+                                });
+    }
+
+    // true when the error ended the request; answers or closes as it should.
+    bool readFailed(beast::error_code error) {
+        if (!error) {
+            return false;
+        }
         if (error == http::error::end_of_stream || error == beast::error::timeout ||
             error == net::error::operation_aborted || error == net::error::connection_reset ||
             error == net::error::eof) {
             close();
-            return;
+        } else if (error == http::error::body_limit) {
+            refuseEarly(refusal(413, "Request body too large"));
+        } else if (error == http::error::header_limit) {
+            refuseEarly(refusal(431, "Request header fields too large"));
+        } else {
+            refuseEarly(refusal(400, "Bad request"));
         }
-        if (error == http::error::body_limit) {
-            sendSimple(413, "Request body too large");
-            return;
-        }
-        if (error == http::error::header_limit) {
-            sendSimple(431, "Request header fields too large");
-            return;
-        }
-        if (error) {
-            sendSimple(400, "Bad request");
-            return;
-        }
-        handle(parser_->release());
+        return true;
     }
 
-    void handle(http::request<http::string_body> message) {
-        keepAlive_ = message.keep_alive();
-        version_ = message.version();
+    void onHead(beast::error_code error) {
+        if (readFailed(error)) {
+            return;
+        }
+        const auto& head = parser_->get();
+        keepAlive_ = head.keep_alive();
+        version_ = head.version();
         auto request = std::make_shared<Request>();
-        request->method = std::string(message.method_string());
-        const std::string_view target = message.target();
+        request->method = std::string(head.method_string());
+        const std::string_view target = head.target();
         request->path = std::string(target.substr(0, target.find('?')));
-        request->body = std::move(message.body());
         request->jsonDepthLimit = state_.config().jsonDepthLimit;
         beast::error_code ignored;
         request->remoteAddress = stream_.socket().remote_endpoint(ignored).address().to_string();
-        for (const auto& field : message) {
+        for (const auto& field : head) {
             std::string name(field.name_string());
             for (char& c : name) {
                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             }
             request->headers.emplace_back(std::move(name), std::string(field.value()));
         }
+        if (!state_.hostNames->accepts(request->header("host").value_or(""))) {
+            refuseEarly(refusal(421, "This service does not answer to that host name."));
+            return;
+        }
         origin_.clear();
         if (auto origin = request->header("origin")) {
             const auto& extra = state_.config().extraOrigins;
             const bool listed = std::find(extra.begin(), extra.end(), *origin) != extra.end();
-            if (!isAllowedOrigin(*origin) && !listed) {
-                // A page of another site must not drive this service.
-                send(refusal(403, "Origin not allowed"));
+            if (isAllowedOrigin(*origin) || listed) {
+                origin_ = std::string(*origin);
+            } else if (isApiPath(request->path)) {
+                // A page of another site must not drive this service. Other paths
+                // (hosted pages and their module scripts) are plain files.
+                refuseEarly(refusal(403, "Origin not allowed"));
                 return;
             }
-            origin_ = std::string(*origin);
         }
         if (request->method == "OPTIONS") {
             send(preflight(*request));
             return;
         }
-        net::post(*state_.workers, [self = shared_from_this(), request] {
+        const std::size_t declared = declaredBodyBytes();
+        if (declared >= kAccountCheckedBodyBytes && isApiPath(request->path)) {
+            checkAccountThenReadBody(request, declared);
+            return;
+        }
+        reserveAndReadBody(request, declared);
+    }
+
+    // The body's size as announced; a chunked body may grow to the body limit.
+    std::size_t declaredBodyBytes() const {
+        if (auto length = parser_->content_length()) {
+            return static_cast<std::size_t>(*length);
+        }
+        return parser_->chunked() ? state_.config().bodyLimit : 0;
+    }
+
+    // A large body for an /api/ route is read only for an account that exists: the
+    // usual refusal otherwise, before a byte of the body is held.
+    void checkAccountThenReadBody(const std::shared_ptr<Request>& request, std::size_t declared) {
+        net::post(*state_.workers, [self = shared_from_this(), request, declared] {
+            auto checked = requireAccount(*request, self->state_.services);
+            std::optional<Response> refused;
+            if (auto* response = std::get_if<Response>(&checked)) {
+                refused = std::move(*response);
+            }
+            net::post(self->stream_.get_executor(),
+                      [self, request, declared, refused = std::move(refused)]() mutable {
+                          if (refused) {
+                              self->refuseEarly(std::move(*refused));
+                          } else {
+                              self->reserveAndReadBody(request, declared);
+                          }
+                      });
+        });
+    }
+
+    void reserveAndReadBody(const std::shared_ptr<Request>& request, std::size_t declared) {
+        if (declared > 0) {
+            reservation_ = state_.bodyBudget.reserve(declared);
+            if (!reservation_) {
+                refuseEarly(refusal(503, "The service is receiving too many uploads at once. "
+                                         "Try again in a moment."));
+                return;
+            }
+        }
+        if (parser_->is_done()) {
+            handle(request);
+            return;
+        }
+        if (beast::iequals(request->header("expect").value_or(""), "100-continue")) {
+            // The client waits for this before it sends the body.
+            net::async_write(
+                stream_, net::buffer(std::string_view(kContinueAnswer)),
+                [self = shared_from_this(), request](beast::error_code error, std::size_t) {
+                    if (error) {
+                        self->close();
+                        return;
+                    }
+                    self->readBody(request);
+                });
+            return;
+        }
+        readBody(request);
+    }
+
+    void readBody(const std::shared_ptr<Request>& request) {
+        http::async_read(
+            stream_, buffer_, *parser_,
+            [self = shared_from_this(), request](beast::error_code error, std::size_t) {
+                if (self->readFailed(error)) {
+                    return;
+                }
+                request->body = std::move(self->parser_->get().body());
+                self->handle(request);
+            });
+    }
+
+    void handle(const std::shared_ptr<Request>& request) {
+        std::shared_ptr<BodyBudget::Reservation> reservation = std::move(reservation_);
+        net::post(*state_.workers, [self = shared_from_this(), request, reservation]() mutable {
             Response response = self->state_.router.dispatch(*request, self->state_.services);
+            // The body's memory goes back before the answer is sent.
+            request->body = std::string();
+            reservation.reset();
             net::post(self->stream_.get_executor(),
                       [self, response = std::move(response)]() mutable {
                           self->send(std::move(response));
                       });
         });
+    }
+
+    // Answers a request refused before its body was read, then closes lingeringly:
+    // the rest of the body is read and dropped for a bounded time and size, so
+    // the closing socket does not reset the connection before the client has read
+    // the answer.
+    void refuseEarly(Response response) {
+        keepAlive_ = false;
+        lingerAfterAnswer_ = true;
+        send(std::move(response));
+    }
+
+    void lingerThenClose() {
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        lingerBytesLeft_ = kLingerBytes;
+        stream_.expires_after(std::chrono::seconds(kLingerSeconds));
+        dropIncoming();
+    }
+
+    void dropIncoming() {
+        buffer_.clear();
+        stream_.async_read_some(
+            buffer_.prepare(64 * 1024),
+            [self = shared_from_this()](beast::error_code error, std::size_t received) {
+                if (error || received >= self->lingerBytesLeft_) {
+                    self->close();
+                    return;
+                }
+                self->lingerBytesLeft_ -= received;
+                self->dropIncoming();
+            });
     }
 
     Response preflight(const Request& request) const {
@@ -544,6 +705,11 @@ private:
     }
 
     void close() {
+        if (lingerAfterAnswer_) {
+            lingerAfterAnswer_ = false;
+            lingerThenClose();
+            return;
+        }
         beast::error_code ignored;
         stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
         stream_.close();
@@ -556,6 +722,10 @@ private:
     bool keepAlive_ = false;
     unsigned version_ = 11;
     std::string origin_;
+    // The body bytes this request holds of the service's budget.
+    std::unique_ptr<BodyBudget::Reservation> reservation_;
+    bool lingerAfterAnswer_ = false;
+    std::size_t lingerBytesLeft_ = 0;
     // A pushed body (asyncStream) or a deferred answer; used on the strand only.
     enum class BodyEnd { None, Finish, Abort };
     std::shared_ptr<AnswerChannel> channel_;
@@ -636,6 +806,7 @@ std::uint16_t Server::start(const std::string& address, std::uint16_t port, std:
     state_->acceptor.bind(endpoint);
     state_->acceptor.listen(net::socket_base::max_listen_connections);
     const std::uint16_t bound = state_->acceptor.local_endpoint().port();
+    state_->hostNames.emplace(state_->config(), bound);
     state_->workers = std::make_unique<net::thread_pool>(state_->config().workerThreads);
     state_->work.emplace(net::make_work_guard(state_->io));
     acceptNext(*state_);

@@ -55,9 +55,31 @@ std::string bareAddress(const std::string& text) {
     return text;
 }
 
+} // namespace
+
+bool smtpUrlHasPassword(std::string_view url) {
+    const std::size_t scheme = url.find("://");
+    if (scheme == std::string_view::npos) {
+        return false;
+    }
+    std::string_view authority = url.substr(scheme + 3);
+    authority = authority.substr(0, authority.find('/'));
+    const std::size_t at = authority.rfind('@');
+    return at != std::string_view::npos &&
+           authority.substr(0, at).find(':') != std::string_view::npos;
+}
+
+long smtpTlsLevel(std::string_view url, bool allowPlain) {
+    return smtpUrlHasPassword(url) && !allowPlain ? static_cast<long>(CURLUSESSL_ALL)
+                                                  : static_cast<long>(CURLUSESSL_TRY);
+}
+
+namespace {
+
 class SmtpMailer final : public Mailer {
 public:
-    SmtpMailer(std::string url, std::string from) : url_(std::move(url)), from_(std::move(from)) {}
+    SmtpMailer(std::string url, std::string from, bool allowPlain)
+        : url_(std::move(url)), from_(std::move(from)), allowPlain_(allowPlain) {}
 
     bool send(const MailMessage& message) override {
         UploadState upload;
@@ -77,7 +99,9 @@ public:
         curl_easy_setopt(curl, CURLOPT_READFUNCTION, readMailChunk);
         curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
         curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+        // A password never crosses the network in the clear: with one, the server
+        // must take STARTTLS (or the URL be smtps://) unless plain is allowed.
+        curl_easy_setopt(curl, CURLOPT_USE_SSL, smtpTlsLevel(url_, allowPlain_));
         curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         const CURLcode result = curl_easy_perform(curl);
@@ -95,6 +119,7 @@ public:
 private:
     std::string url_;
     std::string from_;
+    bool allowPlain_;
 };
 
 } // namespace
@@ -104,7 +129,7 @@ std::unique_ptr<Mailer> makeMailer(const Config& config) {
         log::info("ZANDEL_SMTP_URL is not set: codes are written to this log instead of mailed");
         return std::make_unique<LogMailer>();
     }
-    return std::make_unique<SmtpMailer>(config.smtpUrl, config.mailFrom);
+    return std::make_unique<SmtpMailer>(config.smtpUrl, config.mailFrom, config.smtpAllowPlain);
 }
 
 } // namespace zandel::service

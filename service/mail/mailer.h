@@ -2,6 +2,7 @@
 // Sends the short messages of the service (sign-up and email-change codes).
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace zandel::service {
 
@@ -25,5 +26,12 @@ public:
 
 // SMTP through libcurl when ZANDEL_SMTP_URL is set, else the log mailer.
 std::unique_ptr<Mailer> makeMailer(const Config& config);
+
+// true when an SMTP URL carries a password ("smtp://user:secret@host").
+bool smtpUrlHasPassword(std::string_view url);
+
+// libcurl's CURLOPT_USE_SSL level for the URL: TLS required when the URL carries a
+// password, unless plain is allowed; else TLS when the server offers it.
+long smtpTlsLevel(std::string_view url, bool allowPlain);
 
 } // namespace zandel::service

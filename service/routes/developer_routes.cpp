@@ -278,6 +278,8 @@ Response liveApps(const Request&, Services& services) {
     return jsonResponse({{"Apps", std::move(apps)}});
 }
 
+constexpr const char* kHostedPagePolicy = "sandbox allow-scripts allow-forms allow-popups";
+
 Response notFound() {
     Response response = refusal(404, "Not found.");
     return response;
@@ -325,6 +327,12 @@ Response hostedApp(const Request& request, Services& services) {
     response.contentType = contentTypeFor(*file);
     response.body = bytes.str();
     response.headers.emplace_back("X-Content-Type-Options", "nosniff");
+    // A hosted page runs in a sandbox: an opaque origin of its own, so its scripts
+    // cannot read the service's answers or act as the service's pages.
+    response.headers.emplace_back("Content-Security-Policy", kHostedPagePolicy);
+    // The sandboxed page fetches its module scripts and files from an opaque origin,
+    // so they must be readable cross-origin; they are public files of a live app.
+    response.headers.emplace_back("Access-Control-Allow-Origin", "*");
     return response;
 }
 

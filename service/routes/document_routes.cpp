@@ -56,9 +56,10 @@ Response saveNote(const Request& request, Services& services) {
     }
     const std::string sourceText =
         source != body->end() && source->is_string() ? source->get<std::string>() : "";
-    services.documents->saveDocument(std::get<Account>(account).id, name->get<std::string>(),
-                                     content->get<std::string>(), sourceText,
-                                     services.clock->nowMillis());
+    // By reference: a note may be megabytes, and the parsed body already holds it.
+    services.documents->saveDocument(
+        std::get<Account>(account).id, name->get_ref<const std::string&>(),
+        content->get_ref<const std::string&>(), sourceText, services.clock->nowMillis());
     return jsonResponse(nlohmann::json::object());
 }
 

@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "core/secrets.h"
 #include "core/text.h"
+#include "developer/app_files.h"
 #include "http/router.h"
 #include "routes/handler_support.h"
 #include "routes/route_groups.h"
@@ -216,7 +217,10 @@ Response deleteAccount(const Request& request, Services& services) {
         return *refused;
     }
     const Account& account = std::get<Account>(checked);
+    const auto appFolders =
+        appFoldersOfAccount(*services.developers, services.config.dataDir, account.id);
     services.accounts->deleteAccount(account.id);
+    removeAppFolders(appFolders);
     log::info("an account was deleted with all its data");
     return jsonResponse(nlohmann::json::object());
 }

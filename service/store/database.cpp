@@ -26,6 +26,8 @@ void prepareFile(const std::filesystem::path& file) {
     ::close(fd);
 }
 
+constexpr int kBusyWaitMillis = 30000;
+
 } // namespace
 
 // --- Statement ---------------------------------------------------------------
@@ -62,6 +64,15 @@ Statement& Statement::bind(int index, double value) {
 Statement& Statement::bind(int index, std::string_view text) {
     const int code = sqlite3_bind_text64(handle_, index, text.data(), text.size(), SQLITE_TRANSIENT,
                                          SQLITE_UTF8);
+    if (code != SQLITE_OK) {
+        connection_.fail("bind", code);
+    }
+    return *this;
+}
+
+Statement& Statement::bind(int index, BorrowedText text) {
+    const int code = sqlite3_bind_text64(handle_, index, text.text.data(), text.text.size(),
+                                         SQLITE_STATIC, SQLITE_UTF8);
     if (code != SQLITE_OK) {
         connection_.fail("bind", code);
     }
@@ -141,10 +152,13 @@ Connection::Connection(const std::filesystem::path& file) {
         throw StoreError("cannot open the database: " + message, code);
     }
     sqlite3_extended_result_codes(handle_, 1);
-    sqlite3_busy_timeout(handle_, 5000);
+    // Writers of this process queue in Database::transaction; the busy wait covers
+    // single-statement writes and other processes (the reviewer commands).
+    sqlite3_busy_timeout(handle_, kBusyWaitMillis);
     execute("PRAGMA foreign_keys = ON");
     execute("PRAGMA journal_mode = WAL");
-    execute("PRAGMA synchronous = NORMAL");
+    // An acknowledged write survives a power loss: each commit is synced to disk.
+    execute("PRAGMA synchronous = FULL");
 }
 
 Connection::~Connection() {

@@ -34,6 +34,12 @@ struct Blob {
     std::string_view bytes;
 };
 
+// Text bound without a copy, for large values: it must stay alive and unchanged
+// until the statement ends (bind and run it in one expression).
+struct BorrowedText {
+    std::string_view text;
+};
+
 class Connection;
 
 // One use of a prepared statement. Bind by 1-based index, step, read columns.
@@ -54,6 +60,7 @@ public:
     }
     Statement& bind(int index, const char* text) { return bind(index, std::string_view(text)); }
     Statement& bind(int index, Blob blob);
+    Statement& bind(int index, BorrowedText text);
     Statement& bind(int index, std::nullptr_t);
     Statement& bind(int index, const std::optional<std::string>& text);
 
@@ -138,8 +145,12 @@ public:
     }
 
     // Runs `work(Connection&)` inside BEGIN IMMEDIATE … COMMIT; rolls back when it throws.
+    // Transactions of this process take turns in one queue, so a writer waits for
+    // the one before it however long that takes, instead of failing as "database
+    // is locked" when SQLite's busy wait runs out.
     template <typename Work> auto transaction(Work&& work) {
         Lease leased = lease();
+        std::lock_guard writerTurn(writerQueue_);
         Connection& connection = *leased;
         connection.execute("BEGIN IMMEDIATE");
         try {
@@ -166,6 +177,7 @@ private:
     std::mutex mutex_;
     std::condition_variable available_;
     std::vector<std::unique_ptr<Connection>> idle_;
+    std::mutex writerQueue_;
 };
 
 } // namespace zandel::service

@@ -37,13 +37,14 @@ public:
     void saveDocument(const std::string& accountId, const std::string& name,
                       const std::string& content, const std::string& source,
                       std::int64_t now) override {
-        database_.read([&](Connection& connection) {
+        // A transaction, so concurrent saves queue for their turn to write.
+        database_.transaction([&](Connection& connection) {
             connection
                 .prepare("INSERT INTO documents (account_id, name, content, source, created_at, "
                          "updated_at) VALUES (?, ?, ?, ?, ?, ?) "
                          "ON CONFLICT (account_id, name) DO UPDATE SET content = excluded.content, "
                          "source = excluded.source, updated_at = excluded.updated_at")
-                .bindAll(accountId, name, content, source, now, now)
+                .bindAll(accountId, name, BorrowedText{content}, source, now, now)
                 .run();
         });
     }

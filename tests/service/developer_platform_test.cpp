@@ -248,9 +248,9 @@ TEST_F(DeveloperPlatformTest, HostedPagesNeverReachFilesOutsideTheFrontend) {
           "/apps/weather/current/..%2f..%2fzandel.sqlite3", "/apps/weather/current/nothing.html",
           "/apps/../zandel.sqlite3", "/apps/Weather/current/", "/apps/weather/old/",
           "/apps/weather/currently/"}) {
-        const std::string answer = rawExchange(std::string("GET ") + path +
-                                               " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: "
-                                               "close\r\n\r\n");
+        const std::string answer =
+            rawExchange(std::string("GET ") + path + " HTTP/1.1\r\nHost: " + hostName() +
+                        "\r\nConnection: close\r\n\r\n");
         EXPECT_EQ(answer.find("SQLite format"), std::string::npos) << path;
         EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), std::string::npos) << path;
     }
@@ -373,6 +373,54 @@ TEST_F(DeveloperPlatformTest, DeletingTheAccountRemovesItsDeveloperAndApps) {
     EXPECT_EQ(call("GET", "/api/zandel_apps/get_developers_backends", console(key_)).status, 403u);
     ASSERT_EQ(apps({"list"}), 0);
     EXPECT_EQ(lastOutput_, "No apps submitted.\n");
+}
+
+TEST_F(DeveloperPlatformTest, DeletingTheAccountRemovesItsAppsFrontendFiles) {
+    ASSERT_EQ(submitWeather(key_), 0) << lastOutput_;
+    const std::string otherAccount = createAccount("other@example.com");
+    const std::string otherKey = randomUuid();
+    ASSERT_EQ(registerKey(otherKey, otherAccount).status, 200u);
+    ASSERT_EQ(apps({"submit", "--name", "clock", "--description", "Clock", "--source",
+                    (files_ / "main.py").string(), "--frontend", (files_ / "site").string(),
+                    "--category", "Utilities"},
+                   otherKey),
+              0)
+        << lastOutput_;
+    const auto folderOf = [this](const std::string& name) {
+        return dataDir_.path() / services_->developers->findByName(name)->frontend->folder;
+    };
+    const auto deletedFolder = folderOf("weather");
+    const auto keptFolder = folderOf("clock");
+    ASSERT_TRUE(std::filesystem::exists(deletedFolder / "index.html"));
+
+    ASSERT_EQ(call("POST", "/api/delete_account", {{"fw", "yes"}, {"account-id", account_}}).status,
+              200u);
+    EXPECT_FALSE(std::filesystem::exists(deletedFolder));
+    EXPECT_FALSE(std::filesystem::exists(deletedFolder.parent_path())) << "the app's folder stayed";
+    EXPECT_TRUE(std::filesystem::exists(keptFolder / "index.html")) << "another account's app";
+}
+
+TEST_F(DeveloperPlatformTest, HostedPagesRunSandboxedAndTheirModuleScriptsLoad) {
+    std::ofstream(files_ / "site" / "app.js") << "export const answer = 42;";
+    ASSERT_EQ(submitWeather(key_), 0) << lastOutput_;
+    ASSERT_EQ(apps({"review", "weather", "approve"}), 0);
+    const std::string sandbox = "sandbox allow-scripts allow-forms allow-popups";
+    // A module script is fetched with the Origin of the page that loads it: the
+    // service's own origin for a page opened there, "null" for a sandboxed page.
+    for (const std::string& origin : {"http://" + hostName(), std::string("null")}) {
+        const Answer script = call("GET", "/apps/weather/current/app.js", {{"Origin", origin}});
+        EXPECT_EQ(script.status, 200u) << origin << " " << script.body;
+        EXPECT_EQ(script.body, "export const answer = 42;") << origin;
+        EXPECT_EQ(script.header("access-control-allow-origin"), "*") << origin;
+    }
+    const Answer page = call("GET", "/apps/weather/current/");
+    EXPECT_EQ(page.status, 200u);
+    EXPECT_EQ(page.header("content-security-policy"), sandbox);
+    EXPECT_EQ(call("GET", "/apps/weather/current/app.js").header("content-security-policy"),
+              sandbox);
+    // The service's own routes still refuse a page of another origin.
+    const Answer api = call("GET", "/api/zandel_apps/live_apps", {{"Origin", "null"}});
+    EXPECT_EQ(api.status, 403u);
 }
 
 } // namespace

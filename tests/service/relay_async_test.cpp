@@ -184,8 +184,8 @@ protected:
                             const std::string& extraHeaders = "") const {
         const std::string body =
             formPart("json_data", "", nlohmann::json({{"Message", message}}).dump());
-        return "POST /api/send_aichat HTTP/1.1\r\nHost: 127.0.0.1\r\naccount-id: " + account_ +
-               "\r\nchat-id: " + chatId + "\r\n" + extraHeaders +
+        return "POST /api/send_aichat HTTP/1.1\r\nHost: " + hostName() +
+               "\r\naccount-id: " + account_ + "\r\nchat-id: " + chatId + "\r\n" + extraHeaders +
                "Content-Type: multipart/form-data; boundary=" + kBoundary +
                "\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) +
                "\r\n\r\n" + body;
@@ -242,7 +242,8 @@ TEST_F(SilentModelTest, SilentModelsHoldNoWorkerSoOtherAccountsAreAnswered) {
         {"chat stream", [&] { return chatRequest(chatId, "Are you there?"); }},
         {"camera stream",
          [&] {
-             return "POST /api/vizora/camera/calculate HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+             return "POST /api/vizora/camera/calculate HTTP/1.1\r\nHost: " + hostName() +
+                    "\r\n"
                     "account-id: " +
                     account_ + "\r\nContent-Type: multipart/form-data; boundary=" + kBoundary +
                     "\r\nContent-Length: " + std::to_string(picture.size()) + "\r\n\r\n" + picture;
@@ -250,8 +251,9 @@ TEST_F(SilentModelTest, SilentModelsHoldNoWorkerSoOtherAccountsAreAnswered) {
         {"structured answer",
          [&] {
              const std::string body = R"({"essay":"teh text"})";
-             return "POST /api/quick_rewrite_jr HTTP/1.1\r\nHost: 127.0.0.1\r\naccount-id: " +
-                    account_ + "\r\nContent-Type: application/json\r\nContent-Length: " +
+             return "POST /api/quick_rewrite_jr HTTP/1.1\r\nHost: " + hostName() +
+                    "\r\naccount-id: " + account_ +
+                    "\r\nContent-Type: application/json\r\nContent-Length: " +
                     std::to_string(body.size()) + "\r\n\r\n" + body;
          }},
     };

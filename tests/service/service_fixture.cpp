@@ -90,7 +90,7 @@ Answer ServiceFixture::call(const std::string& method, const std::string& path,
     stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port_));
     stream.expires_after(std::chrono::seconds(10));
     http::request<http::string_body> request(http::string_to_verb(method), path, 11);
-    request.set(http::field::host, "127.0.0.1");
+    request.set(http::field::host, hostName());
     for (const auto& [name, value] : headers) {
         request.set(name, value);
     }

@@ -68,6 +68,9 @@ protected:
     // the connection (or `waitSeconds` pass).
     std::string rawExchange(const std::string& bytes, double waitSeconds = 3.0);
 
+    // The Host a client of this service sends: "127.0.0.1:<port>".
+    std::string hostName() const { return "127.0.0.1:" + std::to_string(port_); }
+
     // Signs up and confirms an account; returns its identifier.
     std::string createAccount(const std::string& email, const std::string& password = "password123",
                               const std::string& username = "Ann");

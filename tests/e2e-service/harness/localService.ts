@@ -78,7 +78,7 @@ export class LocalService {
     this.child = child;
     const keep = (chunk: Buffer) => {
       this.logText += chunk.toString('utf8');
-      if (this.options.logFile) appendFileSync(this.options.logFile, chunk);
+      if (this.options.logFile) appendFileSync(this.options.logFile, chunk, { mode: 0o600 });
     };
     child.stdout?.on('data', keep);
     child.stderr?.on('data', keep);
