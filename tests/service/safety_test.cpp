@@ -17,7 +17,6 @@ protected:
     void adjust(Config& config) override {
         config.bodyLimit = 64 * 1024;
         config.requestTimeoutSeconds = 1;
-        config.maxConnections = 3;
         config.extraOrigins = {"http://127.0.0.1:47800"};
     }
     void addRoutes(Router& router) override {
@@ -38,6 +37,9 @@ protected:
     void adjust(Config& config) override {
         Safety::adjust(config);
         config.requestTimeoutSeconds = 30;
+        // Only here: the other tests open a connection per request, and on a busy machine
+        // the server may not have let go of the last ones yet.
+        config.maxConnections = 3;
     }
 };
 
