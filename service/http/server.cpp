@@ -35,22 +35,23 @@ class AnswerChannel;
 struct Server::State {
     Services& services;
     const Router& router;
-    // Declared before the I/O context so they outlive the sessions it destroys.
+    // Declared before the I/O context so they outlive the sessions it destroys (a
+    // session still waiting for a deferred answer gives back its body budget then).
     std::atomic<std::size_t> connections{0};
     std::atomic<bool> stopping{false};
+    std::optional<HostNames> hostNames; // set once the port is bound
+    BodyBudget bodyBudget;
+    // Answers completed or fed from other threads; closed when the server stops.
+    std::mutex answerChannelsMutex;
+    std::vector<std::weak_ptr<AnswerChannel>> answerChannels;
     net::io_context io;
     std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
     std::unique_ptr<net::thread_pool> workers;
     tcp::acceptor acceptor{io};
-    std::optional<HostNames> hostNames; // set once the port is bound
-    BodyBudget bodyBudget;
     std::vector<std::thread> ioThreads;
     std::mutex stopMutex;
     std::condition_variable stopped;
     bool stopDone = false;
-    // Answers completed or fed from other threads; closed when the server stops.
-    std::mutex answerChannelsMutex;
-    std::vector<std::weak_ptr<AnswerChannel>> answerChannels;
 
     State(Services& s, const Router& r) : services(s), router(r), bodyBudget(s.config.bodyBudget) {}
     const Config& config() const { return services.config; }
