@@ -34,6 +34,8 @@ async function openNotara(): Promise<Page> {
 }
 
 const card = (page: Page, name: string) => page.getByRole('button', { name, exact: true });
+/** The whole card around a document's opening button (its date and share button). */
+const cardBox = (page: Page, name: string) => page.getByTestId('document-grid').locator('div.group').filter({ has: card(page, name) });
 
 test('a document is created, saved, shared, and its public page escapes raw HTML', async () => {
   let page = await openNotara();
@@ -55,7 +57,7 @@ test('a document is created, saved, shared, and its public page escapes raw HTML
   await reader.locator('em', { hasText: 'plums' }).waitFor();
   await page.getByRole('button', { name: '← Back' }).click();
 
-  await card(page, 'Picnic').getByRole('button', { name: 'Share Document' }).click();
+  await cardBox(page, 'Picnic').getByRole('button', { name: 'Share Document' }).click();
   const link = page.getByRole('dialog', { name: 'Share Document' }).getByLabel('Share Link');
   await link.waitFor();
   await expect.poll(() => link.inputValue()).toMatch(/\/zandel\/share_doc\/./);
