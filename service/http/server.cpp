@@ -149,6 +149,9 @@ public:
             }
             gone_ = true;
             session_.reset();
+            // Nothing is queued for a connection that is gone: a producer woken below
+            // writes, learns that, and stops (instead of waiting for a drain for ever).
+            queued_ = 0;
             if (!ended_) {
                 gone = std::move(goneHandler_);
             }
@@ -597,9 +600,19 @@ private:
     }
 
     // Sends the queued chunks one at a time, then the end the producer chose.
+    // Drops the chunks not yet handed to the socket. The one being written stays
+    // until its write ends: the socket still reads from it.
+    void dropQueuedChunks() {
+        if (writing_ && !outbox_.empty()) {
+            outbox_.erase(std::next(outbox_.begin()), outbox_.end());
+        } else {
+            outbox_.clear();
+        }
+    }
+
     void pumpBody() {
         if (bodyDone_) {
-            outbox_.clear();
+            dropQueuedChunks();
             return;
         }
         if (writing_) {
@@ -613,6 +626,11 @@ private:
                                  self->writing_ = false;
                                  const std::size_t bytes = self->outbox_.front().size();
                                  self->outbox_.pop_front();
+                                 if (self->bodyDone_) {
+                                     // The body broke while this chunk was on its way.
+                                     self->outbox_.clear();
+                                     return;
+                                 }
                                  if (error) {
                                      self->streamBroken();
                                      return;
@@ -651,7 +669,7 @@ private:
     void streamBroken() {
         bodyDone_ = true;
         closedByBody_ = true;
-        outbox_.clear();
+        dropQueuedChunks();
         detachChannel();
         close();
     }

@@ -3,7 +3,12 @@
 #include "service_fixture.h"
 #include "share/markdown_html.h"
 
+#include <boost/asio.hpp>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace zandel::service::testing {
 namespace {
@@ -65,6 +70,36 @@ TEST_F(BigAnswersTest, LargeShareAndListAnswersArriveWholeInPieces) {
     }
     const auto empty = call("GET", "/api/get_chats_for_user", {{"account-id", account}});
     EXPECT_EQ(empty.json(), nlohmann::json::parse(R"({"Chats":[]})"));
+}
+
+// A reader that goes away in the middle of a big answer leaves the service serving:
+// the piece maker learns that the connection is gone and stops.
+TEST_F(BigAnswersTest, AReaderLeavingMidAnswerStopsItsPiecesAndTheServiceGoesOn) {
+    namespace net = boost::asio;
+    const std::string account = createAccount("ann@example.com");
+    std::string content;
+    while (content.size() < 3 * 1024 * 1024) {
+        content += "## Part\n\nSome text with `code` & <tags>.\n\n- item\n\n";
+    }
+    const Answer shared = call("POST", "/api/create_document_share_id",
+                               {{"account-id", account}, {"Content-Type", "application/json"}},
+                               nlohmann::json({{"title", "Big"}, {"content", content}}).dump());
+    ASSERT_EQ(shared.status, 200u);
+    const std::string request = "GET /zandel/share_doc/" +
+                                shared.json()["DocumentShareID"].get<std::string>() +
+                                " HTTP/1.1\r\nHost: " + hostName() + "\r\n\r\n";
+    for (int reader = 0; reader < 4; ++reader) {
+        net::io_context io;
+        net::ip::tcp::socket socket(io);
+        socket.connect({net::ip::make_address("127.0.0.1"), port_});
+        net::write(socket, net::buffer(request));
+        std::string start(64 * 1024, '\0');
+        net::read(socket, net::buffer(start)); // the first part, then away
+    }
+    // Time for the service to notice the closed connections and wake their pieces.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(call("GET", "/api/test67").status, 200u);
+    EXPECT_EQ(call("GET", "/api/user", {{"account-id", account}}).status, 200u);
 }
 
 } // namespace
