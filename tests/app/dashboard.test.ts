@@ -25,7 +25,10 @@ describe('dashboard in the real app', () => {
     const cards = await app.execute<string[]>(
       `return [...document.querySelectorAll('button[aria-label]')].map((b) => b.getAttribute('aria-label'))`,
     );
-    expect(cards).toEqual(expect.arrayContaining(['Ilvo', 'Notara', 'Rephra', 'Lintra', 'Vizora', 'Zandel Apps']));
+    // Each catalogue card is named by its title, then its description.
+    const titles = cards.map((name) => name.split(' ')[0]);
+    expect(titles).toEqual(expect.arrayContaining(['Ilvo', 'Notara', 'Rephra', 'Lintra', 'Vizora']));
+    expect(cards.some((name) => name.startsWith('Zandel Apps '))).toBe(true);
     // The chart is drawn by the engine with the week of the fake service.
     const days = await waitFor(async () => {
       const ticks = await app!.execute<string[]>(

@@ -9,6 +9,26 @@ import { appBinary, startXvfb } from './harness';
 
 const closeWindow = join(dirname(appBinary), '../tests/app/zandel_close_window');
 
+/**
+ * The visible windows of the program titled "Zandel". xdotool's search can meet a window
+ * that GTK destroys while it walks the tree (BadWindow); it is then asked again.
+ */
+function findWindows(pid: number | undefined, env: NodeJS.ProcessEnv): string[] {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--pid', String(pid), '--name', '^Zandel$'], {
+        env,
+        timeout: 30_000,
+      })
+        .toString()
+        .trim()
+        .split('\n');
+    } catch (error) {
+      if (attempt === 3) throw error;
+    }
+  }
+}
+
 describe('the program', () => {
   let xvfb: ChildProcess;
   let display = '';
@@ -26,14 +46,7 @@ describe('the program', () => {
     const app = spawn(appBinary, [], { env, stdio: 'ignore' });
     const exited = new Promise<number | null>((resolve) => app.once('exit', (code) => resolve(code)));
     try {
-      const found = execFileSync(
-        'xdotool',
-        ['search', '--sync', '--onlyvisible', '--pid', String(app.pid), '--name', '^Zandel$'],
-        { env, timeout: 30_000 },
-      )
-        .toString()
-        .trim()
-        .split('\n');
+      const found = findWindows(app.pid, env);
       expect(found).toHaveLength(1);
       const geometry = execFileSync('xdotool', ['getwindowgeometry', found[0]], { env }).toString();
       expect(geometry).toContain('850x850');
