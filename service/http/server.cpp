@@ -86,7 +86,8 @@ class Session;
 // session only while the session is open, and never after the server stopped.
 class AnswerChannel final : public AsyncStream, public std::enable_shared_from_this<AnswerChannel> {
 public:
-    explicit AnswerChannel(std::shared_ptr<Session> session) : session_(std::move(session)) {}
+    AnswerChannel(std::shared_ptr<Session> session, net::thread_pool& workers)
+        : session_(std::move(session)), workers_(workers) {}
 
     bool write(std::string chunk) override;
     std::size_t queuedBytes() const override {
@@ -132,8 +133,10 @@ public:
                 ready.swap(drainWaiters_);
             }
         }
+        // On the workers, not this I/O thread: a waiter may make the next pieces (a
+        // share page's HTML), and the I/O threads must stay free for everyone's sockets.
         for (auto& callback : ready) {
-            callback();
+            net::post(workers_, std::move(callback));
         }
     }
 
@@ -171,6 +174,7 @@ private:
 
     mutable std::mutex mutex_;
     std::shared_ptr<Session> session_; // empty once detached
+    net::thread_pool& workers_;
     std::size_t queued_ = 0;
     bool ended_ = false; // finish, abort or complete was called
     bool gone_ = false;  // detached
@@ -543,7 +547,7 @@ private:
         outbox_.clear();
         bodyEnd_ = BodyEnd::None;
         bodyDone_ = false;
-        channel_ = std::make_shared<AnswerChannel>(shared_from_this());
+        channel_ = std::make_shared<AnswerChannel>(shared_from_this(), *state_.workers);
         std::lock_guard lock(state_.answerChannelsMutex);
         auto& open = state_.answerChannels;
         open.erase(
@@ -569,7 +573,8 @@ private:
     void startAsyncStream(const AsyncStreamStart& start) {
         auto channel = openChannel();
         watchClient();
-        start(channel);
+        // The first pieces are made on a worker too (see AnswerChannel::chunkSent).
+        net::post(*state_.workers, [start, channel] { start(channel); });
     }
 
     // Reads while the body is pushed, so a client that goes away is noticed even
