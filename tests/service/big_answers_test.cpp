@@ -31,20 +31,32 @@ TEST(SharePagePieces, PiecesJoinToTheWholePageForAnyPieceSize) {
     }
 }
 
-class BigAnswersTest : public ServiceFixture {};
-
-TEST_F(BigAnswersTest, LargeShareAndListAnswersArriveWholeInPieces) {
-    const std::string account = createAccount("ann@example.com");
+// A 3 MiB Markdown document, big enough to go out in many pieces.
+std::string bigMarkdown() {
     std::string content;
     while (content.size() < 3 * 1024 * 1024) {
         content += "## Part\n\nSome text with `code` & <tags>.\n\n- item\n\n";
     }
-    const Answer shared = call("POST", "/api/create_document_share_id",
-                               {{"account-id", account}, {"Content-Type", "application/json"}},
-                               nlohmann::json({{"title", "Big"}, {"content", content}}).dump());
-    ASSERT_EQ(shared.status, 200u);
-    const Answer page =
-        call("GET", "/zandel/share_doc/" + shared.json()["DocumentShareID"].get<std::string>());
+    return content;
+}
+
+class BigAnswersTest : public ServiceFixture {
+protected:
+    // Shares `content` under the title "Big"; the share id, or "" when refused.
+    std::string share(const std::string& account, const std::string& content) {
+        const Answer shared = call("POST", "/api/create_document_share_id",
+                                   {{"account-id", account}, {"Content-Type", "application/json"}},
+                                   nlohmann::json({{"title", "Big"}, {"content", content}}).dump());
+        return shared.status == 200u ? shared.json()["DocumentShareID"].get<std::string>() : "";
+    }
+};
+
+TEST_F(BigAnswersTest, LargeShareAndListAnswersArriveWholeInPieces) {
+    const std::string account = createAccount("ann@example.com");
+    const std::string content = bigMarkdown();
+    const std::string shareId = share(account, content);
+    ASSERT_FALSE(shareId.empty());
+    const Answer page = call("GET", "/zandel/share_doc/" + shareId);
     EXPECT_EQ(page.status, 200u);
     EXPECT_EQ(page.header("transfer-encoding"), "chunked");
     EXPECT_EQ(page.header("content-security-policy").rfind("default-src 'none'", 0), 0u);
@@ -77,17 +89,11 @@ TEST_F(BigAnswersTest, LargeShareAndListAnswersArriveWholeInPieces) {
 TEST_F(BigAnswersTest, AReaderLeavingMidAnswerStopsItsPiecesAndTheServiceGoesOn) {
     namespace net = boost::asio;
     const std::string account = createAccount("ann@example.com");
-    std::string content;
-    while (content.size() < 3 * 1024 * 1024) {
-        content += "## Part\n\nSome text with `code` & <tags>.\n\n- item\n\n";
-    }
-    const Answer shared = call("POST", "/api/create_document_share_id",
-                               {{"account-id", account}, {"Content-Type", "application/json"}},
-                               nlohmann::json({{"title", "Big"}, {"content", content}}).dump());
-    ASSERT_EQ(shared.status, 200u);
-    const std::string request = "GET /zandel/share_doc/" +
-                                shared.json()["DocumentShareID"].get<std::string>() +
-                                " HTTP/1.1\r\nHost: " + hostName() + "\r\n\r\n";
+    const std::string content = bigMarkdown();
+    const std::string shareId = share(account, content);
+    ASSERT_FALSE(shareId.empty());
+    const std::string request =
+        "GET /zandel/share_doc/" + shareId + " HTTP/1.1\r\nHost: " + hostName() + "\r\n\r\n";
     for (int reader = 0; reader < 4; ++reader) {
         net::io_context io;
         net::ip::tcp::socket socket(io);

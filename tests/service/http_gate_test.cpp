@@ -17,10 +17,6 @@ namespace {
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
 
-std::string statusLine(const std::string& raw) {
-    return raw.substr(0, raw.find("\r\n"));
-}
-
 class HostGate : public ServiceFixture {
 protected:
     void adjust(Config& config) override {

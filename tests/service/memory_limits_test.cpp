@@ -19,10 +19,6 @@ namespace {
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
 
-std::string statusLine(const std::string& raw) {
-    return raw.substr(0, raw.find("\r\n"));
-}
-
 bool isComplete(const std::string& answer) {
     const std::size_t headEnd = answer.find("\r\n\r\n");
     const std::size_t length = answer.find("Content-Length: ");

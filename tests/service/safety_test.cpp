@@ -43,10 +43,6 @@ protected:
     }
 };
 
-std::string statusLine(const std::string& raw) {
-    return raw.substr(0, raw.find("\r\n"));
-}
-
 } // namespace
 
 TEST(SafetyDefaults, LimitsAreSetForUploadsAndLoopback) {

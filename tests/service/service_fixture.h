@@ -18,6 +18,11 @@
 
 namespace zandel::service::testing {
 
+// The first line of a raw HTTP answer ("HTTP/1.1 200 OK").
+inline std::string statusLine(const std::string& raw) {
+    return raw.substr(0, raw.find("\r\n"));
+}
+
 class TempDir {
 public:
     TempDir();
