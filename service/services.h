@@ -2,12 +2,13 @@
 // Everything a handler may use, built once at start and shared by all requests.
 // Each member is safe to use from several worker threads at once.
 #include "ai/model_relay.h"
-#include "core/attempt_limiter.h"
+#include "core/attempt_counter.h"
 #include "core/clock.h"
 #include "core/config.h"
 #include "core/credit_recorder.h"
 #include "core/hash_pool.h"
 #include "developer/developer_store.h"
+#include "developer/frontend_file_store.h"
 #include "mail/mailer.h"
 #include "store/account_store.h"
 #include "store/chat_store.h"
@@ -29,16 +30,19 @@ struct Services {
     std::unique_ptr<CreditStore> creditStore;
     std::unique_ptr<CreditRecorder> credits;    // AI handlers: credits->record(account, feature, n)
     std::unique_ptr<DeveloperStore> developers; // developer platform
+    std::unique_ptr<FrontendFileStore> frontendFiles; // the files of developers' frontends
     std::unique_ptr<Mailer> mailer;
+    // Attempt limits: in memory for SQLite (one instance), in the database for
+    // PostgreSQL, where every instance counts the same attempts.
     // Failed logins per address and client (growing waits), and failed password
     // checks per account.
-    std::unique_ptr<AttemptLimiter> loginAttempts;
+    std::unique_ptr<AttemptCounter> loginAttempts;
     // Wrong codes per address, across every sign-up and email-change code.
-    std::unique_ptr<AttemptLimiter> codeAttempts;
+    std::unique_ptr<AttemptCounter> codeAttempts;
     // Code mails sent per address and per client.
-    std::unique_ptr<AttemptLimiter> mailsSent;
+    std::unique_ptr<AttemptCounter> mailsSent;
     // Answers that tell a client whether an address or account exists.
-    std::unique_ptr<AttemptLimiter> probes;
+    std::unique_ptr<AttemptCounter> probes;
     // Argon2id hashing and verification, off the request workers.
     std::unique_ptr<HashPool> hashes;
     // Every model request (streamed or structured) without holding a worker. Kept

@@ -1,9 +1,6 @@
 #include "core/attempt_limiter.h"
 
-#include <sodium.h>
-
 #include <algorithm>
-#include <array>
 
 namespace zandel::service {
 
@@ -12,46 +9,29 @@ AttemptLimiter::AttemptLimiter(const AttemptRules& rules) : rules_(rules) {
 }
 
 AttemptLimiter::AttemptLimiter(int maxFailures, std::int64_t windowMillis)
-    : AttemptLimiter(AttemptRules{maxFailures, windowMillis, windowMillis, windowMillis}) {}
-
-std::string AttemptLimiter::digestOf(std::string_view key) {
-    std::array<unsigned char, 16> digest{};
-    crypto_generichash(digest.data(), digest.size(),
-                       reinterpret_cast<const unsigned char*>(key.data()), key.size(), nullptr, 0);
-    return std::string(reinterpret_cast<const char*>(digest.data()), digest.size());
-}
-
-std::int64_t AttemptLimiter::waitFor(const Entry& entry, std::int64_t now) const {
-    const int pastFree = entry.attempts - rules_.freeAttempts;
-    if (pastFree < 0) {
-        return 0;
-    }
-    std::int64_t wait = rules_.firstWaitMillis;
-    for (int doubling = 0; doubling < pastFree && wait > 0 && wait < rules_.longestWaitMillis;
-         ++doubling) {
-        wait *= 2;
-    }
-    wait = std::min(wait, rules_.longestWaitMillis);
-    return std::max<std::int64_t>(0, entry.lastAttempt + wait - now);
-}
+    : AttemptLimiter(fixedLimitRules(maxFailures, windowMillis)) {}
 
 void AttemptLimiter::forgetExpired(std::int64_t now) {
-    while (!order_.empty() && now - order_.front().lastAttempt >= rules_.forgetAfterMillis) {
+    while (!order_.empty() && attemptsForgotten(rules_, order_.front().lastAttempt, now)) {
         entries_.erase(order_.front().digest);
         order_.pop_front();
     }
 }
 
 std::int64_t AttemptLimiter::waitMillis(std::string_view key, std::int64_t now) {
-    const std::string digest = digestOf(key);
+    const std::string digest = attemptKeyDigest(key);
     std::lock_guard lock(mutex_);
     forgetExpired(now);
     auto found = entries_.find(digest);
-    return found == entries_.end() ? 0 : waitFor(*found->second, now);
+    if (found == entries_.end()) {
+        return 0;
+    }
+    const Entry& entry = *found->second;
+    return attemptWaitMillis(rules_, entry.attempts, entry.lastAttempt, now);
 }
 
 void AttemptLimiter::recordFailure(std::string_view key, std::int64_t now) {
-    const std::string digest = digestOf(key);
+    const std::string digest = attemptKeyDigest(key);
     std::lock_guard lock(mutex_);
     forgetExpired(now);
     auto found = entries_.find(digest);
@@ -72,7 +52,7 @@ void AttemptLimiter::recordFailure(std::string_view key, std::int64_t now) {
 }
 
 void AttemptLimiter::recordSuccess(std::string_view key) {
-    const std::string digest = digestOf(key);
+    const std::string digest = attemptKeyDigest(key);
     std::lock_guard lock(mutex_);
     auto found = entries_.find(digest);
     if (found != entries_.end()) {
