@@ -1,5 +1,7 @@
 #include "services.h"
 
+#include "core/attempt_limiter.h"
+#include "developer/app_files.h"
 #include "store/sqlite_stores.h"
 
 #include <algorithm>
@@ -43,6 +45,10 @@ std::unique_ptr<Services> makeServices(Config config, std::unique_ptr<Clock> clo
     services->creditStore = makeSqliteCreditStore(*services->database);
     services->credits = std::make_unique<CreditRecorder>(*services->creditStore, *services->clock);
     services->developers = makeSqliteDeveloperStore(*services->database);
+    services->frontendFiles = makeSqliteFrontendFileStore(*services->database);
+    // Frontends written to the data folder by earlier versions move into the database.
+    importFrontendFolders(*services->developers, *services->frontendFiles,
+                          services->config.dataDir);
     services->mailer = mailer ? std::move(mailer) : makeMailer(services->config);
     constexpr std::int64_t kSecond = 1000;
     constexpr std::int64_t kMinute = 60 * kSecond;

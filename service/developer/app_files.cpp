@@ -4,13 +4,11 @@
 #include "core/text.h"
 
 #include <fstream>
+#include <sstream>
 
 namespace zandel::service {
 
 namespace {
-
-constexpr std::size_t kFrontendFileLimit = 2000;
-constexpr std::uintmax_t kFrontendByteLimit = 50ull * 1024 * 1024;
 
 bool isIdentifierStart(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
@@ -137,20 +135,17 @@ std::vector<AppAction> actionsFromPython(std::string_view source, std::int64_t c
     return actions;
 }
 
-std::string copyFrontendFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
+std::variant<std::vector<FrontendFile>, std::string>
+readFrontendFolder(const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
     std::error_code error;
-    if (!fs::is_directory(fs::symlink_status(from, error))) {
-        return "the frontend folder " + from.string() + " is not a folder";
+    if (!fs::is_directory(fs::symlink_status(folder, error))) {
+        return "the frontend folder " + folder.string() + " is not a folder";
     }
-    std::size_t files = 0;
+    std::vector<FrontendFile> files;
     std::uintmax_t bytes = 0;
-    fs::create_directories(to, error);
-    if (error) {
-        return "the frontend folder could not be created: " + error.message();
-    }
-    // Symbolic links are not followed, so nothing outside the folder is copied.
-    fs::recursive_directory_iterator walk(from, fs::directory_options::none, error);
+    // Symbolic links are not followed, so nothing outside the folder is read.
+    fs::recursive_directory_iterator walk(folder, fs::directory_options::none, error);
     if (error) {
         return "the frontend folder could not be read: " + error.message();
     }
@@ -158,40 +153,42 @@ std::string copyFrontendFolder(const std::filesystem::path& from, const std::fil
         if (error) {
             return "the frontend folder could not be read: " + error.message();
         }
-        const fs::path relative = walk->path().lexically_relative(from);
         if (walk->path().filename().string().front() == '.') {
             if (walk->is_directory(error)) {
                 walk.disable_recursion_pending();
             }
             continue;
         }
-        const fs::file_status status = walk->symlink_status(error);
-        if (fs::is_directory(status)) {
-            fs::create_directories(to / relative, error);
+        if (!fs::is_regular_file(walk->symlink_status(error))) {
             continue;
         }
-        if (!fs::is_regular_file(status)) {
-            continue;
+        const std::uintmax_t size = walk->file_size(error);
+        if (error) {
+            return "a frontend file could not be read: " + error.message();
         }
-        bytes += walk->file_size(error);
-        if (++files > kFrontendFileLimit || bytes > kFrontendByteLimit) {
+        if (size > kFrontendOneFileLimit) {
+            return "a frontend file is larger than 16 MB";
+        }
+        bytes += size;
+        if (files.size() + 1 > kFrontendFileLimit || bytes > kFrontendByteLimit) {
             return "the frontend folder holds more than 2000 files or 50 MB";
         }
-        fs::copy_file(walk->path(), to / relative, fs::copy_options::overwrite_existing, error);
-        if (error) {
-            return "a frontend file could not be copied: " + error.message();
+        std::ifstream input(walk->path(), std::ios::binary);
+        std::ostringstream content;
+        content << input.rdbuf();
+        if (!input.good() && !input.eof()) {
+            return "a frontend file could not be read";
         }
+        files.push_back({walk->path().lexically_relative(folder).generic_string(), content.str()});
     }
-    return "";
+    return files;
 }
 
-std::optional<std::filesystem::path> hostedFile(const std::filesystem::path& root,
-                                                std::string_view relative) {
+std::optional<std::string> hostedPath(std::string_view relative) {
     std::string path(relative);
     if (path.empty() || path.back() == '/') {
         path += "index.html";
     }
-    std::filesystem::path file = root;
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = path.find('/', start);
@@ -204,15 +201,45 @@ std::optional<std::filesystem::path> hostedFile(const std::filesystem::path& roo
             segment.find('\0') != std::string_view::npos || segment.front() == '.') {
             return std::nullopt;
         }
-        file /= std::string(segment);
         start = end + 1;
     }
-    std::error_code error;
-    // The stored copy holds no links; a link placed there later is still not followed.
-    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error))) {
+    return path;
+}
+
+std::optional<std::filesystem::path> legacyFrontendFolder(const std::filesystem::path& dataDir,
+                                                          const std::string& folder) {
+    // The folder key is ours, but it becomes a path: it must stay inside the data folder.
+    const std::filesystem::path relative = std::filesystem::path(folder).lexically_normal();
+    if (folder.empty() || relative.is_absolute() || relative.empty() || *relative.begin() == ".." ||
+        *relative.begin() == ".") {
         return std::nullopt;
     }
-    return file;
+    return dataDir / relative;
+}
+
+int importFrontendFolders(DeveloperStore& developers, FrontendFileStore& files,
+                          const std::filesystem::path& dataDir) {
+    int imported = 0;
+    for (const DeveloperApp& app : developers.allApps()) {
+        if (!app.frontend) {
+            continue;
+        }
+        const auto folder = legacyFrontendFolder(dataDir, app.frontend->folder);
+        std::error_code error;
+        if (!folder || !std::filesystem::is_directory(*folder, error) ||
+            files.hasBuild(app.id, app.frontend->folder)) {
+            continue;
+        }
+        auto read = readFrontendFolder(*folder);
+        if (const auto* why = std::get_if<std::string>(&read)) {
+            log::error("the frontend of the app " + app.name + " stays on disk: " + *why);
+            continue;
+        }
+        files.putBuild(app.id, app.frontend->folder, std::get<std::vector<FrontendFile>>(read));
+        log::info("moved the frontend of the app " + app.name + " into the database");
+        ++imported;
+    }
+    return imported;
 }
 
 std::string contentTypeFor(const std::filesystem::path& file) {

@@ -3,6 +3,7 @@
 #include "core/secrets.h"
 #include "developer/app_files.h"
 #include "developer/developer_store.h"
+#include "developer/frontend_file_store.h"
 #include "services.h"
 
 #include <ctime>
@@ -133,29 +134,42 @@ int submit(const std::vector<std::string>& args, Services& services,
     app.authorized = "PENDING";
     app.denialReason.clear();
 
-    std::optional<std::filesystem::path> oldFolder;
+    // The frontend's files are read (and checked against the limits) before anything
+    // is stored; they go in once the app row exists, which they belong to.
+    std::optional<std::vector<FrontendFile>> frontendFiles;
+    std::optional<AppFrontend> oldFrontend = app.frontend;
     if (options->count("frontend")) {
-        const std::string buildId = randomIdentifier();
-        const std::filesystem::path folder = std::filesystem::path("apps") / app.id / buildId;
-        if (std::string why =
-                copyFrontendFolder(options->at("frontend"), services.config.dataDir / folder);
-            !why.empty()) {
-            std::filesystem::remove_all(services.config.dataDir / folder, error);
-            err << "The frontend was not taken: " << why << ".\n";
+        auto read = readFrontendFolder(options->at("frontend"));
+        if (const auto* why = std::get_if<std::string>(&read)) {
+            err << "The frontend was not taken: " << *why << ".\n";
             return 1;
         }
-        if (app.frontend) {
-            oldFolder = services.config.dataDir / app.frontend->folder;
-        }
-        app.frontend =
-            AppFrontend{"STAGING:" + buildId, "PENDING", "NOT_LIVE", folder.string(), ""};
+        frontendFiles = std::move(std::get<std::vector<FrontendFile>>(read));
+        const std::string buildId = randomIdentifier();
+        const std::string folder = (std::filesystem::path("apps") / app.id / buildId).string();
+        app.frontend = AppFrontend{"STAGING:" + buildId, "PENDING", "NOT_LIVE", folder, ""};
     }
     if (!store->saveApp(app)) {
         err << "Another app is called " << name << ".\n";
         return 1;
     }
-    if (oldFolder) {
-        std::filesystem::remove_all(*oldFolder, error);
+    if (frontendFiles) {
+        try {
+            services.frontendFiles->putBuild(app.id, app.frontend->folder, *frontendFiles);
+        } catch (const std::exception&) {
+            // The app keeps the frontend it had rather than one without files.
+            app.frontend = oldFrontend;
+            store->saveApp(app);
+            throw;
+        }
+        if (oldFrontend) {
+            services.frontendFiles->dropBuild(app.id, oldFrontend->folder);
+            // A build from before the files moved into the database may still be on disk.
+            if (const auto legacy =
+                    legacyFrontendFolder(services.config.dataDir, oldFrontend->folder)) {
+                std::filesystem::remove_all(*legacy, error);
+            }
+        }
     }
     out << "Submitted " << name << " (app id " << app.id << ", " << app.actions.size() << " actions"
         << (app.frontend ? ", with a frontend" : "") << "); waiting for review.\n";

@@ -24,7 +24,8 @@ struct AppFrontend {
     std::string buildId; // "STAGING:<id>" while under review
     std::string authorized = "PENDING";
     std::string status = "NOT_LIVE"; // LIVE, NOT_LIVE or DELETED
-    std::string folder;              // stored files, relative to the data folder
+    std::string folder;              // key of the build's files in the frontend file store
+                                     // (builds stored before: also their data-folder path)
     std::string denialReason;
 };
 

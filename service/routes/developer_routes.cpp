@@ -12,15 +12,11 @@
 #include "routes/handler_support.h"
 #include "routes/route_groups.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace zandel::service {
 
 namespace {
 
 constexpr std::size_t kMessageByteLimit = 20 * 1024;
-constexpr std::uintmax_t kHostedFileLimit = 50ull * 1024 * 1024;
 
 // A key as the console creates it: a UUID in its usual 8-4-4-4-12 hex form.
 bool looksLikeUuid(const std::string& key) {
@@ -311,21 +307,17 @@ Response hostedApp(const Request& request, Services& services) {
     if (!app || !isLive(*app)) {
         return notFound();
     }
-    const auto file = hostedFile(services.config.dataDir / app->frontend->folder,
-                                 afterName.substr(current.size() + 1));
-    std::error_code error;
-    if (!file || std::filesystem::file_size(*file, error) > kHostedFileLimit || error) {
+    const auto path = hostedPath(afterName.substr(current.size() + 1));
+    if (!path) {
         return notFound();
     }
-    std::ifstream input(*file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << input.rdbuf();
-    if (!input.good() && !input.eof()) {
+    auto bytes = services.frontendFiles->readFile(app->id, app->frontend->folder, *path);
+    if (!bytes) {
         return notFound();
     }
     Response response;
-    response.contentType = contentTypeFor(*file);
-    response.body = bytes.str();
+    response.contentType = contentTypeFor(*path);
+    response.body = std::move(*bytes);
     response.headers.emplace_back("X-Content-Type-Options", "nosniff");
     // A hosted page runs in a sandbox: an opaque origin of its own, so its scripts
     // cannot read the service's answers or act as the service's pages.

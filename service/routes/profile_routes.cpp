@@ -217,6 +217,8 @@ Response deleteAccount(const Request& request, Services& services) {
         return *refused;
     }
     const Account& account = std::get<Account>(checked);
+    // The account's apps and their frontend files go with the account's row; the
+    // folders earlier versions kept the files in are removed as well.
     const auto appFolders =
         appFoldersOfAccount(*services.developers, services.config.dataDir, account.id);
     services.accounts->deleteAccount(account.id);

@@ -111,6 +111,17 @@ CREATE TABLE email_codes (
 );
 CREATE INDEX email_codes_email ON email_codes(email);
 )sql"},
+        // Frontend files in the database, so that several instances serve the same
+        // pages. `build` is the frontend's folder key (developer_frontends.folder).
+        {4, R"sql(
+CREATE TABLE developer_frontend_files (
+    app_id   TEXT NOT NULL REFERENCES developer_apps(id) ON DELETE CASCADE,
+    build    TEXT NOT NULL,
+    path     TEXT NOT NULL,                -- "/"-separated, inside the build
+    content  BLOB NOT NULL,
+    PRIMARY KEY (app_id, build, path)
+);
+)sql"},
     };
     return migrations;
 }

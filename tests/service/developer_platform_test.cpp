@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <variant>
 
 namespace zandel::service::testing {
 namespace {
@@ -65,26 +67,50 @@ protected:
     std::filesystem::path root_;
 };
 
-TEST_F(AppFolderTest, TheCopyHoldsTheRegularFilesButNoLinksOrHiddenFiles) {
-    ASSERT_EQ(copyFrontendFolder(root_ / "site", root_ / "copy"), "");
-    EXPECT_TRUE(std::filesystem::is_regular_file(root_ / "copy" / "index.html"));
-    EXPECT_TRUE(std::filesystem::is_regular_file(root_ / "copy" / "assets" / "app.js"));
-    EXPECT_FALSE(std::filesystem::exists(root_ / "copy" / "link.txt"));
-    EXPECT_FALSE(std::filesystem::exists(root_ / "copy" / ".env"));
-    EXPECT_NE(copyFrontendFolder(root_ / "missing", root_ / "copy2"), "");
+TEST_F(AppFolderTest, TheFolderReadHoldsTheRegularFilesButNoLinksOrHiddenFiles) {
+    auto read = readFrontendFolder(root_ / "site");
+    ASSERT_TRUE(std::holds_alternative<std::vector<FrontendFile>>(read))
+        << std::get<std::string>(read);
+    std::map<std::string, std::string> files;
+    for (const FrontendFile& file : std::get<std::vector<FrontendFile>>(read)) {
+        files[file.path] = file.bytes;
+    }
+    const std::map<std::string, std::string> expected = {{"assets/app.js", "alert(1)"},
+                                                         {"index.html", "<h1>Hi</h1>"}};
+    EXPECT_EQ(files, expected) << "no link.txt, no .env";
+    EXPECT_TRUE(std::holds_alternative<std::string>(readFrontendFolder(root_ / "missing")));
+    EXPECT_TRUE(std::holds_alternative<std::string>(readFrontendFolder(root_ / "outside.txt")));
 }
 
-TEST_F(AppFolderTest, HostedFilesCannotLeaveTheFolder) {
-    const auto site = root_ / "site";
-    EXPECT_EQ(hostedFile(site, ""), site / "index.html");
-    EXPECT_EQ(hostedFile(site, "assets/app.js"), site / "assets" / "app.js");
-    EXPECT_EQ(hostedFile(site, "assets/"), std::nullopt); // no index.html there
+TEST_F(AppFolderTest, AFileOrAFolderPastTheLimitsIsRefused) {
+    // Sparse files: the sizes count, not the disk they take.
+    std::filesystem::create_directories(root_ / "big");
+    std::ofstream(root_ / "big" / "index.html") << "<h1>Hi</h1>";
+    std::ofstream(root_ / "big" / "one.wasm").close();
+    std::filesystem::resize_file(root_ / "big" / "one.wasm", kFrontendOneFileLimit + 1);
+    EXPECT_TRUE(std::holds_alternative<std::string>(readFrontendFolder(root_ / "big")));
+    std::filesystem::resize_file(root_ / "big" / "one.wasm", kFrontendOneFileLimit);
+    EXPECT_TRUE(
+        std::holds_alternative<std::vector<FrontendFile>>(readFrontendFolder(root_ / "big")))
+        << "a file at the limit is taken";
+
+    std::filesystem::create_directories(root_ / "many");
+    for (std::size_t i = 0; i <= kFrontendFileLimit; ++i) {
+        std::ofstream(root_ / "many" / (std::to_string(i) + ".txt")) << i;
+    }
+    EXPECT_TRUE(std::holds_alternative<std::string>(readFrontendFolder(root_ / "many")));
+}
+
+TEST(AppFiles, HostedPathsCannotLeaveTheFrontend) {
+    EXPECT_EQ(hostedPath(""), "index.html");
+    EXPECT_EQ(hostedPath("assets/app.js"), "assets/app.js");
+    EXPECT_EQ(hostedPath("assets/"), "assets/index.html");
     for (const char* escape :
          {"../outside.txt", "assets/../../outside.txt", "./index.html", "assets//app.js",
-          "..\\outside.txt", "link.txt", ".env", "/etc/passwd", "missing.html"}) {
-        EXPECT_EQ(hostedFile(site, escape), std::nullopt) << escape;
+          "..\\outside.txt", ".env", "assets/.git/config", "/etc/passwd", "//etc/passwd"}) {
+        EXPECT_EQ(hostedPath(escape), std::nullopt) << escape;
     }
-    EXPECT_EQ(hostedFile(site, std::string("index.html\0.png", 15)), std::nullopt);
+    EXPECT_EQ(hostedPath(std::string("index.html\0.png", 15)), std::nullopt);
 }
 
 class DeveloperPlatformTest : public ServiceFixture {
@@ -241,17 +267,22 @@ TEST_F(DeveloperPlatformTest, ASubmittedAppIsReviewedAndShowsInTheConsoleAndTheC
 }
 
 TEST_F(DeveloperPlatformTest, HostedPagesNeverReachFilesOutsideTheFrontend) {
+    std::ofstream(files_ / "site" / ".env") << "SECRET=1";
+    std::filesystem::create_symlink(files_ / "main.py", files_ / "site" / "link.py");
     ASSERT_EQ(submitWeather(key_), 0) << lastOutput_;
     ASSERT_EQ(apps({"review", "weather", "approve"}), 0);
     for (const char* path :
          {"/apps/weather/current/../../zandel.sqlite3", "/apps/weather/current/%2e%2e/main.py",
           "/apps/weather/current/..%2f..%2fzandel.sqlite3", "/apps/weather/current/nothing.html",
           "/apps/../zandel.sqlite3", "/apps/Weather/current/", "/apps/weather/old/",
-          "/apps/weather/currently/"}) {
+          "/apps/weather/currently/", "/apps/weather/current/.env",
+          "/apps/weather/current/link.py"}) {
         const std::string answer =
             rawExchange(std::string("GET ") + path + " HTTP/1.1\r\nHost: " + hostName() +
                         "\r\nConnection: close\r\n\r\n");
         EXPECT_EQ(answer.find("SQLite format"), std::string::npos) << path;
+        EXPECT_EQ(answer.find("SECRET"), std::string::npos) << path;
+        EXPECT_EQ(answer.find("sunny"), std::string::npos) << path;
         EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), std::string::npos) << path;
     }
 }
@@ -386,18 +417,25 @@ TEST_F(DeveloperPlatformTest, DeletingTheAccountRemovesItsAppsFrontendFiles) {
                    otherKey),
               0)
         << lastOutput_;
-    const auto folderOf = [this](const std::string& name) {
-        return dataDir_.path() / services_->developers->findByName(name)->frontend->folder;
+    const auto frontendOf = [this](const std::string& name) {
+        const auto app = services_->developers->findByName(name);
+        return std::make_pair(app->id, app->frontend->folder);
     };
-    const auto deletedFolder = folderOf("weather");
-    const auto keptFolder = folderOf("clock");
-    ASSERT_TRUE(std::filesystem::exists(deletedFolder / "index.html"));
+    const auto [deletedApp, deletedBuild] = frontendOf("weather");
+    const auto [keptApp, keptBuild] = frontendOf("clock");
+    ASSERT_TRUE(services_->frontendFiles->hasBuild(deletedApp, deletedBuild));
+    // A folder in which an earlier version kept the app's files.
+    const auto oldFolder = dataDir_.path() / "apps" / deletedApp;
+    std::filesystem::create_directories(oldFolder / "build");
+    std::ofstream(oldFolder / "build" / "index.html") << "<h1>Weather</h1>";
 
     ASSERT_EQ(call("POST", "/api/delete_account", {{"fw", "yes"}, {"account-id", account_}}).status,
               200u);
-    EXPECT_FALSE(std::filesystem::exists(deletedFolder));
-    EXPECT_FALSE(std::filesystem::exists(deletedFolder.parent_path())) << "the app's folder stayed";
-    EXPECT_TRUE(std::filesystem::exists(keptFolder / "index.html")) << "another account's app";
+    EXPECT_FALSE(services_->frontendFiles->hasBuild(deletedApp, deletedBuild));
+    EXPECT_EQ(services_->frontendFiles->readFile(deletedApp, deletedBuild, "index.html"),
+              std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(oldFolder)) << "the app's old folder stayed";
+    EXPECT_TRUE(services_->frontendFiles->hasBuild(keptApp, keptBuild)) << "another account's app";
 }
 
 TEST_F(DeveloperPlatformTest, HostedPagesRunSandboxedAndTheirModuleScriptsLoad) {
