@@ -1,6 +1,6 @@
 #include "services.h"
 
-#include "core/attempt_limiter.h"
+#include "core/pg_attempt_counter.h"
 #include "developer/app_files.h"
 #include "store/sqlite_stores.h"
 
@@ -45,21 +45,25 @@ std::unique_ptr<Services> makeServices(Config config, std::unique_ptr<Clock> clo
     services->creditStore = makeSqliteCreditStore(*services->database);
     services->credits = std::make_unique<CreditRecorder>(*services->creditStore, *services->clock);
     services->developers = makeSqliteDeveloperStore(*services->database);
-    services->frontendFiles = makeSqliteFrontendFileStore(*services->database);
-    // Frontends written to the data folder by earlier versions move into the database.
-    importFrontendFolders(*services->developers, *services->frontendFiles,
-                          services->config.dataDir);
     services->mailer = mailer ? std::move(mailer) : makeMailer(services->config);
     constexpr std::int64_t kSecond = 1000;
     constexpr std::int64_t kMinute = 60 * kSecond;
     constexpr std::int64_t kHour = 60 * kMinute;
+    // Attempt limits are kept where every instance sees them: in memory with SQLite
+    // (one instance), in the database with PostgreSQL.
+    PgDatabase* const sharedDatabase = nullptr;
     // Five free tries, then 1 s, 2 s, 4 s … up to 15 minutes between tries; per
     // address and client, so a stranger's guesses never make the owner wait.
     services->loginAttempts =
-        std::make_unique<AttemptLimiter>(AttemptRules{5, kSecond, 15 * kMinute, kHour});
-    services->codeAttempts = std::make_unique<AttemptLimiter>(10, kHour);
-    services->mailsSent = std::make_unique<AttemptLimiter>(5, kHour);
-    services->probes = std::make_unique<AttemptLimiter>(20, kHour);
+        makeAttemptCounter(sharedDatabase, "login", AttemptRules{5, kSecond, 15 * kMinute, kHour});
+    services->codeAttempts =
+        makeAttemptCounter(sharedDatabase, "codes", fixedLimitRules(10, kHour));
+    services->mailsSent = makeAttemptCounter(sharedDatabase, "mails", fixedLimitRules(5, kHour));
+    services->probes = makeAttemptCounter(sharedDatabase, "probes", fixedLimitRules(20, kHour));
+    services->frontendFiles = makeSqliteFrontendFileStore(*services->database);
+    // Frontends written to the data folder by earlier versions move into the database.
+    importFrontendFolders(*services->developers, *services->frontendFiles,
+                          services->config.dataDir);
     services->hashes = makeHashPool(services->config);
     services->modelRelay = std::make_unique<ModelRelay>();
     return services;

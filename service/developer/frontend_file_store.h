@@ -11,6 +11,7 @@
 namespace zandel::service {
 
 class Database;
+class PgDatabase;
 
 struct FrontendFile {
     std::string path;  // "/"-separated, relative to the build's root
@@ -35,5 +36,6 @@ public:
 };
 
 std::unique_ptr<FrontendFileStore> makeSqliteFrontendFileStore(Database& database);
+std::unique_ptr<FrontendFileStore> makePgFrontendFileStore(PgDatabase& database);
 
 } // namespace zandel::service

@@ -173,6 +173,28 @@ CREATE TABLE email_codes (
 );
 CREATE INDEX email_codes_email ON email_codes(email);
 )sql"},
+        // Frontend files in the database, so that every instance serves the same
+        // pages (`build` is developer_frontends.folder); and the attempt limits,
+        // which every instance counts in one table (SQLite keeps them in memory:
+        // one instance only). A key is stored as its 16-byte digest.
+        {4, R"sql(
+CREATE TABLE developer_frontend_files (
+    app_id   TEXT NOT NULL REFERENCES developer_apps(id) ON DELETE CASCADE,
+    build    TEXT NOT NULL,
+    path     TEXT NOT NULL,
+    content  BYTEA NOT NULL,
+    PRIMARY KEY (app_id, build, path)
+);
+
+CREATE TABLE attempt_counts (
+    limiter       TEXT NOT NULL,
+    key_digest    BYTEA NOT NULL,
+    attempts      INTEGER NOT NULL,
+    last_attempt  BIGINT NOT NULL,
+    PRIMARY KEY (limiter, key_digest)
+);
+CREATE INDEX attempt_counts_last_attempt ON attempt_counts(limiter, last_attempt);
+)sql"},
     };
     return migrations;
 }
