@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace zandel::service {
 
@@ -30,7 +31,7 @@ int displayMathEnd(cmark_inline_parser* parser, int start) {
 // The offset of the `$` that closes inline math opened just before `start`, or -1.
 // As in common TeX-in-Markdown use, the opening `$` is followed by a non-space, the
 // closing one follows a non-space and is not followed by a digit, so "$5 and $10"
-// stays plain text.
+// stays plain text; nor does a formula run into a code span.
 int inlineMathEnd(cmark_inline_parser* parser, int start) {
     if (isSpace(cmark_inline_parser_peek_at(parser, start)) ||
         cmark_inline_parser_peek_at(parser, start) == '$') {
@@ -40,6 +41,8 @@ int inlineMathEnd(cmark_inline_parser* parser, int start) {
         const unsigned char c = cmark_inline_parser_peek_at(parser, at);
         if (c == '\\') {
             ++at;
+        } else if (c == '`') {
+            return -1;
         } else if (c == '$' && !isSpace(cmark_inline_parser_peek_at(parser, at - 1))) {
             const unsigned char after = cmark_inline_parser_peek_at(parser, at + 1);
             if (after < '0' || after > '9') {
@@ -69,8 +72,8 @@ std::string sourceText(cmark_inline_parser* parser, int from, int to) {
 // Called by the library at each `$` of a paragraph, heading or table cell; answers
 // the node that replaces the formula, or null to leave the `$` as text. Only C
 // calls and no exceptions here: this runs inside the library.
-cmark_node* matchMath(cmark_syntax_extension*, cmark_parser*, cmark_node*, unsigned char character,
-                      cmark_inline_parser* parser) noexcept {
+cmark_node* matchMath(cmark_syntax_extension*, cmark_parser*, cmark_node* parent,
+                      unsigned char character, cmark_inline_parser* parser) noexcept {
     if (character != '$') {
         return nullptr;
     }
@@ -86,11 +89,19 @@ cmark_node* matchMath(cmark_syntax_extension*, cmark_parser*, cmark_node*, unsig
         return nullptr;
     }
     const int after = end + (display ? 2 : 1);
-    cmark_node* math = cmark_node_new(CMARK_NODE_CUSTOM_INLINE);
-    cmark_node_set_on_enter(math,
-                            display ? "<span class=\"math display\">" : "<span class=\"math\">");
-    cmark_node_set_on_exit(math, "</span>");
-    cmark_node_append_child(math, textNode(sourceText(parser, start, after)));
+    const std::string formula = sourceText(parser, start, after);
+    cmark_node* math = nullptr;
+    if (std::string_view(cmark_node_get_type_string(parent)) == "table_cell") {
+        // A table cell takes only a fixed set of inline kinds: there the formula is code.
+        math = cmark_node_new(CMARK_NODE_CODE);
+        cmark_node_set_literal(math, formula.c_str());
+    } else {
+        math = cmark_node_new(CMARK_NODE_CUSTOM_INLINE);
+        cmark_node_set_on_enter(math, display ? "<span class=\"math display\">"
+                                              : "<span class=\"math\">");
+        cmark_node_set_on_exit(math, "</span>");
+        cmark_node_append_child(math, textNode(formula));
+    }
     cmark_inline_parser_set_offset(parser, after);
     return math;
 }
