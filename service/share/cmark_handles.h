@@ -1,7 +1,8 @@
 #pragma once
 // Owning handles for the Markdown library's C objects, and the one lock that
-// parsing takes: the library keeps its table of special inline characters in
-// process-wide state that each parse changes, so two parses must not overlap.
+// finishing a parse takes: the library keeps its table of special inline
+// characters in process-wide state that each inline pass changes, so two inline
+// passes must not overlap.
 #include <cmark-gfm.h>
 
 #include <memory>

@@ -125,7 +125,6 @@ MarkdownHtmlWriter::MarkdownHtmlWriter(std::string markdown, std::size_t windowB
 CmarkNode MarkdownHtmlWriter::parse(std::string_view text) const {
     static std::once_flag registered;
     std::call_once(registered, cmark_gfm_core_extensions_ensure_registered);
-    const std::lock_guard lock(cmarkParseMutex());
     CmarkParser parser(cmark_parser_new(kOptions));
     for (const char* name : kGfmExtensions) {
         cmark_parser_attach_syntax_extension(parser.get(), cmark_find_syntax_extension(name));
@@ -133,6 +132,8 @@ CmarkNode MarkdownHtmlWriter::parse(std::string_view text) const {
     cmark_parser_attach_syntax_extension(parser.get(), mathSyntaxExtension());
     cmark_parser_feed(parser.get(), definitions_.data(), definitions_.size());
     cmark_parser_feed(parser.get(), text.data(), text.size());
+    // Inline parsing, which changes the shared table of special characters, runs here.
+    const std::lock_guard lock(cmarkParseMutex());
     return CmarkNode(cmark_parser_finish(parser.get()));
 }
 
