@@ -134,6 +134,7 @@ CmarkNode MarkdownHtmlWriter::parse(std::string_view text) const {
     cmark_parser_feed(parser.get(), text.data(), text.size());
     // Inline parsing, which changes the shared table of special characters, runs here.
     const std::lock_guard lock(cmarkParseMutex());
+    forgetFailedMathSearches();
     return CmarkNode(cmark_parser_finish(parser.get()));
 }
 

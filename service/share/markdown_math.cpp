@@ -10,6 +10,20 @@ namespace zandel::service {
 
 namespace {
 
+// A search for a closing `$` (or `$$`) that fails from one offset fails from every
+// later offset up to where it stopped, so the failure is remembered for the block
+// being parsed: without this a paragraph of many lone dollars takes time quadratic
+// in its length. Reset before each document's inline pass (blocks are all alive
+// during one pass, so a block's address names it).
+struct FailedSearches {
+    const cmark_node* block = nullptr;
+    int inlineFrom = -1; // no closing `$` in [inlineFrom, inlineUntil)
+    int inlineUntil = -1;
+    int displayFrom = -1; // no closing `$$` in [displayFrom, displayUntil)
+    int displayUntil = -1;
+};
+thread_local FailedSearches failedSearches;
+
 bool isSpace(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -17,7 +31,11 @@ bool isSpace(unsigned char c) {
 // The offset of the `$$` that closes display math opened at `start` (just after
 // the opening `$$`), or -1. The inline parser answers 0 past the end of the text.
 int displayMathEnd(cmark_inline_parser* parser, int start) {
-    for (int at = start; cmark_inline_parser_peek_at(parser, at) != 0; ++at) {
+    if (start >= failedSearches.displayFrom && start < failedSearches.displayUntil) {
+        return -1;
+    }
+    int at = start;
+    for (; cmark_inline_parser_peek_at(parser, at) != 0; ++at) {
         if (cmark_inline_parser_peek_at(parser, at) == '\\') {
             ++at; // `\$` inside a formula is a TeX dollar sign
         } else if (cmark_inline_parser_peek_at(parser, at) == '$' &&
@@ -25,6 +43,8 @@ int displayMathEnd(cmark_inline_parser* parser, int start) {
             return at;
         }
     }
+    failedSearches.displayFrom = start;
+    failedSearches.displayUntil = at;
     return -1;
 }
 
@@ -37,12 +57,16 @@ int inlineMathEnd(cmark_inline_parser* parser, int start) {
         cmark_inline_parser_peek_at(parser, start) == '$') {
         return -1;
     }
-    for (int at = start; cmark_inline_parser_peek_at(parser, at) != 0; ++at) {
+    if (start >= failedSearches.inlineFrom && start < failedSearches.inlineUntil) {
+        return -1;
+    }
+    int at = start;
+    for (; cmark_inline_parser_peek_at(parser, at) != 0; ++at) {
         const unsigned char c = cmark_inline_parser_peek_at(parser, at);
         if (c == '\\') {
             ++at;
         } else if (c == '`') {
-            return -1;
+            break;
         } else if (c == '$' && !isSpace(cmark_inline_parser_peek_at(parser, at - 1))) {
             const unsigned char after = cmark_inline_parser_peek_at(parser, at + 1);
             if (after < '0' || after > '9') {
@@ -50,6 +74,8 @@ int inlineMathEnd(cmark_inline_parser* parser, int start) {
             }
         }
     }
+    failedSearches.inlineFrom = start;
+    failedSearches.inlineUntil = at;
     return -1;
 }
 
@@ -76,6 +102,9 @@ cmark_node* matchMath(cmark_syntax_extension*, cmark_parser*, cmark_node* parent
                       unsigned char character, cmark_inline_parser* parser) noexcept {
     if (character != '$') {
         return nullptr;
+    }
+    if (failedSearches.block != parent) {
+        failedSearches = FailedSearches{parent};
     }
     const int start = cmark_inline_parser_get_offset(parser);
     const bool display = cmark_inline_parser_peek_at(parser, start + 1) == '$';
@@ -124,6 +153,10 @@ std::unique_ptr<cmark_syntax_extension, ExtensionFree> makeMathExtension() {
 }
 
 } // namespace
+
+void forgetFailedMathSearches() {
+    failedSearches = FailedSearches{};
+}
 
 cmark_syntax_extension* mathSyntaxExtension() {
     static const auto extension = makeMathExtension();

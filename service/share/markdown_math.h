@@ -10,4 +10,7 @@ namespace zandel::service {
 // The extension, made once and kept for the life of the process.
 cmark_syntax_extension* mathSyntaxExtension();
 
+// Called before each document's inline pass, on the thread that runs it.
+void forgetFailedMathSearches();
+
 } // namespace zandel::service
