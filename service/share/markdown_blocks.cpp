@@ -5,6 +5,9 @@
 
 #include <cmark-gfm-core-extensions.h>
 
+#include "core/text.h"
+
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -107,7 +110,84 @@ std::size_t completeBlocks(const std::vector<cmark_node*>& blocks) {
     return 0;
 }
 
+int countLines(std::string_view text) {
+    int lines = 0;
+    for (std::size_t at = 0; at < text.size(); at = lineEnd(text, at)) {
+        ++lines;
+    }
+    return lines;
+}
+
+// True for a table's delimiter row, e.g. "|---|:--:|".
+bool isDelimiterRow(std::string_view line) {
+    return line.find('-') != std::string_view::npos &&
+           line.find_first_not_of("|-: \t\r\n") == std::string_view::npos;
+}
+
+// True for a line that closes a fence of `length` times `fenceCharacter`.
+bool isClosingFence(std::string_view line, char fenceCharacter, int length) {
+    const std::size_t indent = line.find_first_not_of(' ');
+    if (indent == std::string_view::npos || indent > 3) {
+        return false;
+    }
+    line.remove_prefix(indent);
+    const std::size_t run = std::min(line.find_first_not_of(fenceCharacter), line.size());
+    return run >= static_cast<std::size_t>(length) &&
+           trimSpaces(line.substr(run)).find_first_not_of("\r\n") == std::string_view::npos;
+}
+
 } // namespace
+
+std::string MarkdownHtmlWriter::continuationHead(cmark_node* block, std::string_view text,
+                                                 std::string_view nextLine,
+                                                 int skippedLines) const {
+    // Only a block that runs to the window's last line may go on after it.
+    const int lastLine = cmark_node_get_end_line(block) - skippedLines;
+    if (lastLine != countLines(text)) {
+        return {};
+    }
+    int length = 0;
+    int offset = 0;
+    char fenceCharacter = 0;
+    if (cmark_node_get_type(block) == CMARK_NODE_CODE_BLOCK &&
+        cmark_node_get_fenced(block, &length, &offset, &fenceCharacter) != 0) {
+        const std::size_t start = lineStart(text, lastLine);
+        if (isClosingFence(text.substr(start, lineEnd(text, start) - start), fenceCharacter,
+                           length)) {
+            return {};
+        }
+        std::string fence(static_cast<std::size_t>(length), fenceCharacter);
+        fence += cmark_node_get_fence_info(block);
+        fence += '\n';
+        return fence;
+    }
+    if (trimSpaces(nextLine).find_first_not_of("\r\n") == std::string_view::npos) {
+        return {}; // a blank line ends a table
+    }
+    if (std::string_view(cmark_node_get_type_string(block)) != "table") {
+        return {};
+    }
+    const int line = cmark_node_get_start_line(block) - skippedLines;
+    if (line < 1) {
+        return carried_; // the table went on from the window before
+    }
+    // The table may have begun inside a paragraph: its head is the line before the
+    // first delimiter row.
+    std::size_t previous = std::string_view::npos;
+    for (std::size_t at = lineStart(text, line); at < text.size();) {
+        const std::size_t next = lineEnd(text, at);
+        if (previous != std::string_view::npos && isDelimiterRow(text.substr(at, next - at))) {
+            std::string head(text.substr(previous, next - previous));
+            if (head.back() != '\n' && head.back() != '\r') {
+                head += '\n';
+            }
+            return head;
+        }
+        previous = at;
+        at = next;
+    }
+    return {};
+}
 
 std::mutex& cmarkParseMutex() {
     static std::mutex mutex;
@@ -131,6 +211,7 @@ CmarkNode MarkdownHtmlWriter::parse(std::string_view text) const {
     }
     cmark_parser_attach_syntax_extension(parser.get(), mathSyntaxExtension());
     cmark_parser_feed(parser.get(), definitions_.data(), definitions_.size());
+    cmark_parser_feed(parser.get(), carried_.data(), carried_.size());
     cmark_parser_feed(parser.get(), text.data(), text.size());
     // Inline parsing, which changes the shared table of special characters, runs here.
     const std::lock_guard lock(cmarkParseMutex());
@@ -160,18 +241,25 @@ void MarkdownHtmlWriter::parseNextWindow() {
             blocks.erase(blocks.begin());
         }
         std::size_t consumed = end;
+        std::string carry;
+        const int skippedLines = definitionLines_ + carriedLines_;
         if (end < rest.size() && size < kLongestWindowBytes) {
             // The last block may go on after the window: it is parsed again with what follows.
             const std::size_t cut = completeBlocks(blocks);
             if (cut == 0) {
                 continue; // no block is known to be complete yet: a larger window
             }
-            const int cutLine = cmark_node_get_start_line(blocks[cut]) - definitionLines_;
+            const int cutLine = cmark_node_get_start_line(blocks[cut]) - skippedLines;
             for (std::size_t i = cut; i < blocks.size(); ++i) {
                 cmark_node_free(blocks[i]);
             }
             consumed = lineStart(text, cutLine);
+        } else if (end < rest.size() && !blocks.empty()) {
+            const std::string_view nextLine = rest.substr(end, lineEnd(rest, end) - end);
+            carry = continuationHead(blocks.back(), text, nextLine, skippedLines);
         }
+        carried_ = std::move(carry);
+        carriedLines_ = countLines(carried_);
         makeTreeSafe(document.get());
         position_ += consumed;
         window_ = std::move(document);

@@ -19,7 +19,9 @@ namespace zandel::service {
 class MarkdownHtmlWriter {
 public:
     static constexpr std::size_t kWindowBytes = 64 * 1024;
-    // A single block longer than this (a huge table or list) is cut at a line end.
+    // A single block longer than this (a huge table, list or code block) is cut at a
+    // line end; a table goes on under its head row again, a fenced code block in a
+    // fence of its own.
     static constexpr std::size_t kLongestWindowBytes = 1024 * 1024;
 
     explicit MarkdownHtmlWriter(std::string markdown, std::size_t windowBytes = kWindowBytes);
@@ -30,6 +32,9 @@ public:
 private:
     void parseNextWindow();
     CmarkNode parse(std::string_view text) const;
+    // The lines that let a block cut at the window's end go on in the next window.
+    std::string continuationHead(cmark_node* block, std::string_view text,
+                                 std::string_view nextLine, int skippedLines) const;
 
     std::string markdown_;
     std::size_t windowBytes_;
@@ -37,7 +42,9 @@ private:
     bool definitionsFound_ = false;
     std::string definitions_; // reference definition lines, then a blank line
     int definitionLines_ = 0; // lines of definitions_
-    CmarkNode window_;        // the parsed blocks not yet written
+    std::string carried_;     // continuationHead() of the window before, parsed first
+    int carriedLines_ = 0;
+    CmarkNode window_; // the parsed blocks not yet written
 };
 
 } // namespace zandel::service

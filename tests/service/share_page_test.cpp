@@ -119,6 +119,46 @@ TEST(SharePageMarkdown, DocumentParsedInWindowsReadsAsParsedWhole) {
     }
 }
 
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// A block longer than the longest window is cut; what follows the cut must still be
+// the same kind of block, and nothing may be lost or doubled.
+TEST(SharePageMarkdown, BlocksLongerThanAWindowGoOnAfterTheCut) {
+    const std::size_t rows = MarkdownHtmlWriter::kLongestWindowBytes * 3 / 2 / 16;
+    std::string table = "| key | value |\n|-----|------:|\n";
+    std::string code = "```c\n";
+    for (std::size_t i = 0; i < rows; ++i) {
+        table += "| k *x* | $v_1$ |\n";
+        code += "# not a heading\n";
+    }
+    code += "```\n";
+    struct LongBlock {
+        const char* name;
+        std::string markdown;
+        std::string head;    // starts each part of the block
+        std::string unit;    // appears once per source row
+        std::string foreign; // shows that a row left its block
+    };
+    const std::vector<LongBlock> blocks = {
+        {"table", table, "<th>key</th>",
+         "<td>k <em>x</em></td>\n<td align=\"right\"><code>$v_1$</code></td>", "|"},
+        {"fenced code", code, "<pre><code class=\"language-c\">", "# not a heading\n", "<h1>"},
+    };
+    for (const LongBlock& block : blocks) {
+        const std::string html = markdownToSafeHtml(block.markdown + "\nafter *this*\n");
+        EXPECT_EQ(occurrences(html, block.unit), rows) << block.name;
+        EXPECT_EQ(html.find(block.foreign), std::string::npos) << block.name;
+        EXPECT_GE(occurrences(html, block.head), 2u) << block.name << " was not cut";
+        EXPECT_TRUE(html.ends_with("<p>after <em>this</em></p>\n")) << block.name;
+    }
+}
+
 TEST(SharePageMarkdown, LargeDocumentIsMadeInBoundedPieces) {
     std::string markdown;
     while (markdown.size() < 1024 * 1024) {
