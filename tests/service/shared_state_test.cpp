@@ -197,5 +197,28 @@ TEST_F(SharedStateTest, TwoInstancesOnOneDatabaseServeTheSameFrontends) {
     EXPECT_EQ(callSecond("GET", "/apps/weather/current/").body, "<h1>Weather</h1>");
 }
 
+TEST_F(SharedStateTest, WithPostgreSqlFailedLoginsThroughOneInstanceCountOnTheOther) {
+    if (services_->config.databaseUrl.empty()) {
+        GTEST_SKIP() << "with SQLite one instance keeps its attempt limits in memory";
+    }
+    createAccount("ann@example.com");
+    startSecondInstance();
+    const auto login = [](const std::string& password) {
+        return Headers{
+            {"un", "ann@example.com"}, {"pw", password}, {"X-Forwarded-For", "203.0.113.9"}};
+    };
+    for (int i = 0; i < 5; ++i) {
+        const bool throughFirst = i % 2 == 0;
+        const Answer wrong = throughFirst
+                                 ? call("POST", "/api/login", login("wrong-password"))
+                                 : callSecond("POST", "/api/login", login("wrong-password"));
+        EXPECT_EQ(wrong.status, 401u) << "attempt " << i;
+    }
+    const Answer early = callSecond("POST", "/api/login", login("password123"));
+    EXPECT_EQ(early.status, 429u) << "the other instance did not count the failures";
+    EXPECT_EQ(early.header("retry-after"), "1");
+    EXPECT_EQ(call("POST", "/api/login", login("password123")).status, 429u);
+}
+
 } // namespace
 } // namespace zandel::service::testing
