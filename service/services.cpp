@@ -2,6 +2,7 @@
 
 #include "core/pg_attempt_counter.h"
 #include "developer/app_files.h"
+#include "store/pg_stores.h"
 #include "store/sqlite_stores.h"
 
 #include <algorithm>
@@ -29,6 +30,36 @@ std::unique_ptr<HashPool> makeHashPool(const Config& config) {
     return std::make_unique<HashPool>(threads, queue);
 }
 
+// One connection per worker thread, plus one for work outside requests, unless
+// the pool size is set.
+std::size_t databaseConnections(const Config& config) {
+    return config.databasePool != 0 ? config.databasePool : config.workerThreads + 1;
+}
+
+void openStores(Services& services) {
+    const Config& config = services.config;
+    if (!config.databaseUrl.empty()) {
+        if (!isPgUrl(config.databaseUrl)) {
+            throw std::runtime_error("ZANDEL_DATABASE_URL must start with postgresql://");
+        }
+        services.pgDatabase =
+            std::make_unique<PgDatabase>(config.databaseUrl, databaseConnections(config));
+        services.accounts = makePgAccountStore(*services.pgDatabase);
+        services.documents = makePgDocumentStore(*services.pgDatabase);
+        services.chats = makePgChatStore(*services.pgDatabase);
+        services.creditStore = makePgCreditStore(*services.pgDatabase);
+        services.developers = makePgDeveloperStore(*services.pgDatabase);
+        return;
+    }
+    services.database =
+        std::make_unique<Database>(databaseFile(config.dataDir), databaseConnections(config));
+    services.accounts = makeSqliteAccountStore(*services.database);
+    services.documents = makeSqliteDocumentStore(*services.database);
+    services.chats = makeSqliteChatStore(*services.database);
+    services.creditStore = makeSqliteCreditStore(*services.database);
+    services.developers = makeSqliteDeveloperStore(*services.database);
+}
+
 } // namespace
 
 std::unique_ptr<Services> makeServices(Config config, std::unique_ptr<Clock> clock,
@@ -36,22 +67,15 @@ std::unique_ptr<Services> makeServices(Config config, std::unique_ptr<Clock> clo
     auto services = std::make_unique<Services>();
     services->config = std::move(config);
     services->clock = clock ? std::move(clock) : std::make_unique<SystemClock>();
-    // One connection per worker thread, plus one for work outside requests.
-    services->database = std::make_unique<Database>(databaseFile(services->config.dataDir),
-                                                    services->config.workerThreads + 1);
-    services->accounts = makeSqliteAccountStore(*services->database);
-    services->documents = makeSqliteDocumentStore(*services->database);
-    services->chats = makeSqliteChatStore(*services->database);
-    services->creditStore = makeSqliteCreditStore(*services->database);
+    openStores(*services);
     services->credits = std::make_unique<CreditRecorder>(*services->creditStore, *services->clock);
-    services->developers = makeSqliteDeveloperStore(*services->database);
     services->mailer = mailer ? std::move(mailer) : makeMailer(services->config);
     constexpr std::int64_t kSecond = 1000;
     constexpr std::int64_t kMinute = 60 * kSecond;
     constexpr std::int64_t kHour = 60 * kMinute;
     // Attempt limits are kept where every instance sees them: in memory with SQLite
     // (one instance), in the database with PostgreSQL.
-    PgDatabase* const sharedDatabase = nullptr;
+    PgDatabase* const sharedDatabase = services->pgDatabase.get();
     // Five free tries, then 1 s, 2 s, 4 s … up to 15 minutes between tries; per
     // address and client, so a stranger's guesses never make the owner wait.
     services->loginAttempts =
@@ -60,7 +84,9 @@ std::unique_ptr<Services> makeServices(Config config, std::unique_ptr<Clock> clo
         makeAttemptCounter(sharedDatabase, "codes", fixedLimitRules(10, kHour));
     services->mailsSent = makeAttemptCounter(sharedDatabase, "mails", fixedLimitRules(5, kHour));
     services->probes = makeAttemptCounter(sharedDatabase, "probes", fixedLimitRules(20, kHour));
-    services->frontendFiles = makeSqliteFrontendFileStore(*services->database);
+    services->frontendFiles = services->pgDatabase
+                                  ? makePgFrontendFileStore(*services->pgDatabase)
+                                  : makeSqliteFrontendFileStore(*services->database);
     // Frontends written to the data folder by earlier versions move into the database.
     importFrontendFolders(*services->developers, *services->frontendFiles,
                           services->config.dataDir);
