@@ -36,5 +36,6 @@ echo; echo "== writing tools"; flock /tmp/zandel-pages.lock sh -c 'ZANDEL_SERVIC
 echo; echo "== local service: chat relay"; cmake --build build-test --target zandel_service_relay_bench -j2 >/dev/null && build-test/bench/zandel_service_relay_bench
 echo; echo "== local service: load"; cmake --build build-test --target zandel_service_bench zandel-service -j2 >/dev/null && build-test/bench/zandel_service_bench build-test/service/zandel-service
 echo; echo "== local service: hostile load"; cmake --build build-test --target zandel_service_load_bench zandel-service -j2 >/dev/null && build-test/bench/zandel_service_load_bench build-test/service/zandel-service
+echo; echo "== local service: SQLite, PostgreSQL, two PostgreSQL instances behind HAProxy"; cmake --build build-test --target zandel_service_store_bench zandel-service -j2 >/dev/null && scripts/with_postgres.sh build-test/bench/zandel_service_store_bench build-test/service/zandel-service
 echo; echo "== hub"; npx jiti bench/hub-bench.ts
 echo; echo "== apps console"; npx jiti bench/developer-bench.ts
