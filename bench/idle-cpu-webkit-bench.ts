@@ -14,6 +14,8 @@ import type { Session } from '../tests/app/webdriver';
 const SIGNED_IN = { logged_in: 'true', account_id: 'acc-1', username: 'Ada', email: 'ada@example.com' };
 const WINDOWS = Number(process.env.IDLE_WINDOWS ?? 3);
 const WINDOW_SECONDS = Number(process.env.IDLE_SECONDS ?? 5);
+/** IDLE_SCREENS=text measures only the screens whose name holds it. */
+const ONLY = process.env.IDLE_SCREENS ?? '';
 /** Entrance transitions, lazy chunks and first requests finish within this. */
 const SETTLE_MS = 3000;
 /** Kernel clock ticks per second (USER_HZ), the unit of utime and stime. */
@@ -211,8 +213,9 @@ async function main() {
     if (pid === undefined) throw new Error(`no running ${appBinary}`);
     const rows: { name: string; median: Idle; highest: Idle }[] = [];
     // The floor first and last, so a busy spell of the machine shows as a moved floor.
-    for (const screen of [BLANK, ...SCREENS, BLANK]) {
+    for (const screen of [BLANK, ...SCREENS.filter((s) => s.name.includes(ONLY)), BLANK]) {
       await screen.show(app);
+      if (process.env.IDLE_EXPERIMENT) await app.execute(process.env.IDLE_EXPERIMENT);
       rows.push({ name: screen.name, ...(await measureIdle(pid)) });
     }
     await app.end();
