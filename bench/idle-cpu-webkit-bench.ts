@@ -215,7 +215,7 @@ async function main() {
     // The floor first and last, so a busy spell of the machine shows as a moved floor.
     for (const screen of [BLANK, ...SCREENS.filter((s) => s.name.includes(ONLY)), BLANK]) {
       await screen.show(app);
-      if (process.env.IDLE_EXPERIMENT) await app.execute(process.env.IDLE_EXPERIMENT);
+      if (process.env.IDLE_EXPERIMENT && screen !== BLANK) await app.execute(process.env.IDLE_EXPERIMENT);
       rows.push({ name: screen.name, ...(await measureIdle(pid)) });
     }
     await app.end();
