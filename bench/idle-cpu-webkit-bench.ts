@@ -6,7 +6,8 @@
 //   ZANDEL_APP_BINARY=build-test/shell/zandel npx jiti bench/idle-cpu-webkit-bench.ts
 // (an automation build whose pages use the fake service at http://127.0.0.1:47810).
 // IDLE_WINDOWS=N (default 3) idle windows of IDLE_SECONDS=S (default 5) per screen; the
-// median window is printed with the highest beside it.
+// median window is printed with the highest beside it. IDLE_SCREENS=text measures only the
+// screens whose name holds it (and the floors); IDLE_FOCUSED=0 leaves out the focused fields.
 import { readFileSync, readdirSync, readlinkSync } from 'node:fs';
 import { Desktop, appBinary, appOrigin, openDashboardSignedIn, settle, startFakeService, waitFor, waitForText } from '../tests/app/harness';
 import type { Session } from '../tests/app/webdriver';
@@ -14,7 +15,6 @@ import type { Session } from '../tests/app/webdriver';
 const SIGNED_IN = { logged_in: 'true', account_id: 'acc-1', username: 'Ada', email: 'ada@example.com' };
 const WINDOWS = Number(process.env.IDLE_WINDOWS ?? 3);
 const WINDOW_SECONDS = Number(process.env.IDLE_SECONDS ?? 5);
-/** IDLE_SCREENS=text measures only the screens whose name holds it. */
 const ONLY = process.env.IDLE_SCREENS ?? '';
 /** Entrance transitions, lazy chunks and first requests finish within this. */
 const SETTLE_MS = 3000;
@@ -201,6 +201,47 @@ const BLANK: Screen = {
   },
 };
 
+const MESSAGE_FIELD = 'input[aria-label="Input command or query"]';
+
+/** Shows a screen, does `before` there, then focuses a field by script (as a click or autofocus would). */
+function thenFocus(screenName: string, selector: string, before?: (app: Session) => Promise<void>) {
+  return async (app: Session) => {
+    await screenNamed(screenName).show(app);
+    if (before) await before(app);
+    await app.execute('document.querySelector(arguments[0]).focus()', selector);
+  };
+}
+
+/**
+ * The same with a text field focused: the caret blinks twice a second and every blink is a
+ * repaint, so this is what a screen costs while it waits for typing. The floor here is a bare
+ * focused field on a blank page in the same app.
+ */
+const FOCUSED: Screen[] = [
+  {
+    name: 'floor: a bare focused field',
+    show: async (app) => {
+      await BLANK.show(app);
+      await app.execute(`document.body.innerHTML = '<input id="bare">'; document.getElementById('bare').focus();`);
+    },
+  },
+  { name: 'login: email', show: thenFocus('login', '#login-email') },
+  { name: 'hub: calculator', show: thenFocus('hub (Vizora)', 'input[aria-label="Calculator"]') },
+  { name: 'study: topic', show: thenFocus('study: topic', 'input[aria-label="Topic"]') },
+  { name: 'chat: message', show: thenFocus('chat (Ilvo)', MESSAGE_FIELD, openFirstThread) },
+];
+
+function screenNamed(name: string): Screen {
+  const screen = SCREENS.find((s) => s.name === name);
+  if (!screen) throw new Error(`no screen ${name}`);
+  return screen;
+}
+
+async function openFirstThread(app: Session): Promise<void> {
+  await app.click('//nav//button[starts-with(normalize-space(), "Sample thread")]', 'xpath');
+  await waitFor(async () => ((await app.execute<boolean>('return document.querySelector(arguments[0]) !== null', MESSAGE_FIELD)) ? true : undefined), 'the message field');
+}
+
 const percent = (value: number) => `${value.toFixed(2)} %`;
 
 async function main() {
@@ -211,25 +252,35 @@ async function main() {
     const app = await desktop.launch();
     const pid = processOf(appBinary);
     if (pid === undefined) throw new Error(`no running ${appBinary}`);
-    const rows: { name: string; median: Idle; highest: Idle }[] = [];
+    type Row = { name: string; median: Idle; highest: Idle };
+    const measureAll = async (screens: Screen[]): Promise<Row[]> => {
+      const rows: Row[] = [];
+      for (const screen of screens.filter((s) => s.name.includes(ONLY) || s.name.startsWith('floor'))) {
+        await screen.show(app);
+        rows.push({ name: screen.name, ...(await measureIdle(pid)) });
+      }
+      return rows;
+    };
     // The floor first and last, so a busy spell of the machine shows as a moved floor.
-    for (const screen of [BLANK, ...SCREENS.filter((s) => s.name.includes(ONLY)), BLANK]) {
-      await screen.show(app);
-      if (process.env.IDLE_EXPERIMENT && screen !== BLANK) await app.execute(process.env.IDLE_EXPERIMENT);
-      rows.push({ name: screen.name, ...(await measureIdle(pid)) });
-    }
+    const idle = await measureAll([BLANK, ...SCREENS, BLANK]);
+    const focused = process.env.IDLE_FOCUSED === '0' ? [] : await measureAll(FOCUSED);
     await app.end();
 
+    const printRows = (rows: Row[]) => {
+      console.log(`  ${'screen'.padEnd(30)}${'UI + web'.padStart(10)}${'UI'.padStart(10)}${'web'.padStart(10)}${'others'.padStart(10)}${'highest'.padStart(10)}`);
+      for (const { name, median, highest } of rows) {
+        const cells = [median.uiAndWeb, median.ui, median.web, median.other, highest.uiAndWeb].map((v) => percent(v).padStart(10));
+        console.log(`  ${name.padEnd(30)}${cells.join('')}`);
+      }
+    };
     console.log(`idle CPU per screen of the real app (WebKitGTK under Xvfb, nothing touched), % of one core;`);
     console.log(`${WINDOWS} windows of ${WINDOW_SECONDS} s each after ${SETTLE_MS / 1000} s of settling: the median window (by UI + web) and the highest`);
-    console.log(`  ${'screen'.padEnd(30)}${'UI + web'.padStart(10)}${'UI'.padStart(10)}${'web'.padStart(10)}${'others'.padStart(10)}${'highest'.padStart(10)}`);
-    for (const row of rows) {
-      const { median, highest } = row;
-      console.log(
-        `  ${row.name.padEnd(30)}${percent(median.uiAndWeb).padStart(10)}${percent(median.ui).padStart(10)}${percent(median.web).padStart(10)}${percent(median.other).padStart(10)}${percent(highest.uiAndWeb).padStart(10)}`,
-      );
+    printRows(idle);
+    if (focused.length > 0) {
+      console.log('the same with a text field focused (its caret blinks: a repaint twice a second)');
+      printRows(focused);
     }
-    console.log('  (others: WebKit\'s network and GPU processes; one clock tick over the window is ' + percent(100 / TICKS_PER_SECOND / WINDOW_SECONDS) + ')');
+    console.log("  (others: WebKit's network and GPU processes; one clock tick over the window is " + percent(100 / TICKS_PER_SECOND / WINDOW_SECONDS) + ')');
   } finally {
     await desktop.stop();
     await fake.stop();

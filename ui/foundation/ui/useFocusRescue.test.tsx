@@ -31,7 +31,42 @@ function Steps({ secondFocusesItself, rescued = true }: { secondFocusesItself: b
   );
 }
 
+/** A question with an answer to pick and NEXT, disabled again on each new question. */
+function Questions() {
+  const [question, setQuestion] = useState(1);
+  const [picked, setPicked] = useState(false);
+  const area = useRef<HTMLElement>(null);
+  useFocusRescue(area, question);
+  return (
+    <section ref={area} tabIndex={-1} aria-label="Quiz">
+      <button type="button" aria-pressed={picked} onClick={() => setPicked(true)}>
+        Answer {question}
+      </button>
+      <button
+        type="button"
+        disabled={!picked}
+        onClick={() => {
+          setQuestion((q) => q + 1);
+          setPicked(false);
+        }}
+      >
+        NEXT
+      </button>
+    </section>
+  );
+}
+
 describe('focus kept in the work area when a view changes', () => {
+  test('the used control disabled by the change counts as lost: the area takes focus, Tab reaches the next answer', async () => {
+    const user = userEvent.setup();
+    render(<Questions />);
+    await user.click(screen.getByRole('button', { name: 'Answer 1' }));
+    await user.click(screen.getByRole('button', { name: 'NEXT' }));
+    expect(screen.getByRole('region', { name: 'Quiz' })).toHaveFocus();
+    await user.tab();
+    expect(screen.getByRole('button', { name: 'Answer 2' })).toHaveFocus();
+  });
+
   test('the used control gone, the area takes focus and Tab goes on inside it', async () => {
     const user = userEvent.setup();
     render(<Steps secondFocusesItself={false} />);

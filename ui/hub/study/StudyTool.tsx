@@ -27,10 +27,11 @@ export function StudyTool({ accountID, onBack }: StudyToolProps) {
   const [progress, setProgress] = useState<QuizProgress>(QUIZ_START);
   const [deck, setDeck] = useState<Flashcard[]>([]);
   const cards = useCardStepper(deck.length);
-  // Each step replaces the control that led to it (a level, a mode, FINISH): the step's
-  // section (one at a time) takes focus, and Tab goes on to its first control.
+  // Each step replaces the control that led to it (a level, a mode, FINISH), and a new
+  // question disables NEXT: the step's section (one at a time) takes focus, and Tab goes on
+  // to its first control.
   const stepSection = useRef<HTMLElement>(null);
-  useFocusRescue(stepSection, `${step} ${generating} ${progress.finished}`);
+  useFocusRescue(stepSection, `${step} ${generating} ${progress.current} ${progress.finished}`);
 
   const goBack = () => {
     const previous = PREVIOUS_STEP[step];
@@ -89,7 +90,6 @@ export function StudyTool({ accountID, onBack }: StudyToolProps) {
           <input
             type="text"
             aria-label="Topic"
-            autoFocus
             value={topic}
             placeholder="e.g. Quantum Physics, Swift Macros..."
             onChange={(event) => setTopic(event.target.value)}
