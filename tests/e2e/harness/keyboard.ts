@@ -32,7 +32,9 @@ function observeFocus(): string {
   };
   const lookOf = (element: Element): string => {
     const style = getComputedStyle(element);
-    return [style.outlineStyle, style.outlineWidth, style.outlineColor, style.boxShadow, style.borderTopColor, style.borderBottomColor, style.backgroundColor].join('|');
+    // An outline whose style is none draws nothing, whatever its width and colour say.
+    const outline = style.outlineStyle === 'none' ? 'none' : [style.outlineStyle, style.outlineWidth, style.outlineColor].join(' ');
+    return [outline, style.boxShadow, style.borderTopColor, style.borderBottomColor, style.backgroundColor].join('|');
   };
 
   const active = document.activeElement;
