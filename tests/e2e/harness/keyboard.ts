@@ -1,7 +1,7 @@
 // Keyboard-only driving for the e2e walk: keys go to whatever has focus, nothing is clicked
 // and no element is focused by script. Every key press also checks the control that focus
-// left: its look with focus (outline, shadow, border, background) must differ from its look
-// without, or a keyboard user cannot see where they are.
+// left: its look with focus (outline, shadow, border, background), read just before the key,
+// must differ from its look without, read after, or a keyboard user cannot see where they are.
 import type { Locator, Page } from 'playwright-core';
 
 /** Presses of Tab before tabTo gives up: enough to cross the busiest screen once. */
@@ -12,32 +12,44 @@ interface WalkState {
 }
 
 /**
- * Runs in the page after each key: compares the control focus just left with how it looked
- * while focused, records the new focused control's look, and returns its name. Kept in the
- * page (window.__keyboardWalk) so that the element itself is compared, not a copy.
+ * Runs in the page before each key: records how the focused control looks now, settled after
+ * it has held focus a while (a look read right as focus arrives may still be mid-transition).
  */
-function observeFocus(): string {
+function recordFocusedLook(): void {
   type Walk = { previous: Element | null; previousLook: string; problems: string[] };
-  const holder = window as unknown as { __keyboardWalk?: Walk };
+  const holder = window as unknown as { __keyboardWalk?: Walk; __keyboardLook?: (element: Element) => string };
   const walk = (holder.__keyboardWalk ??= { previous: null, previousLook: '', problems: [] });
-  const nameOf = (element: Element | null): string => {
-    if (!element || element === document.body) return '(nothing: the page itself)';
-    const labelled = element.getAttribute('aria-labelledby');
-    const fromLabels = element instanceof HTMLInputElement || element instanceof HTMLTextAreaElement || element instanceof HTMLSelectElement ? element.labels?.[0]?.textContent : '';
-    const name =
-      element.getAttribute('aria-label') ??
-      (labelled ? document.getElementById(labelled)?.textContent : '') ??
-      '';
-    return (name || fromLabels || element.textContent || element.getAttribute('placeholder') || element.tagName).replace(/\s+/g, ' ').trim().slice(0, 80);
-  };
-  const lookOf = (element: Element): string => {
+  holder.__keyboardLook ??= (element: Element) => {
     const style = getComputedStyle(element);
     // An outline whose style is none draws nothing, whatever its width and colour say.
     const outline = style.outlineStyle === 'none' ? 'none' : [style.outlineStyle, style.outlineWidth, style.outlineColor].join(' ');
     return [outline, style.boxShadow, style.borderTopColor, style.borderBottomColor, style.backgroundColor].join('|');
   };
-
   const active = document.activeElement;
+  walk.previous = active && active !== document.body ? active : null;
+  walk.previousLook = walk.previous ? holder.__keyboardLook(walk.previous) : '';
+}
+
+/**
+ * Runs in the page after each key, two frames later (so the looks have settled): compares the
+ * control focus just left with how it looked while focused, checks the new focused control is
+ * on screen, and returns its name.
+ */
+async function observeFocus(): Promise<string> {
+  type Walk = { previous: Element | null; previousLook: string; problems: string[] };
+  const holder = window as unknown as { __keyboardWalk?: Walk; __keyboardLook?: (element: Element) => string };
+  await new Promise((settled) => requestAnimationFrame(() => requestAnimationFrame(settled)));
+  const walk = holder.__keyboardWalk;
+  const lookOf = holder.__keyboardLook;
+  const nameOf = (element: Element | null): string => {
+    if (!element || element === document.body) return '(nothing: the page itself)';
+    const labelled = element.getAttribute('aria-labelledby');
+    const fromLabels = element instanceof HTMLInputElement || element instanceof HTMLTextAreaElement || element instanceof HTMLSelectElement ? element.labels?.[0]?.textContent : '';
+    const name = element.getAttribute('aria-label') ?? (labelled ? document.getElementById(labelled)?.textContent : '') ?? '';
+    return (name || fromLabels || element.textContent || element.getAttribute('placeholder') || element.tagName).replace(/\s+/g, ' ').trim().slice(0, 80);
+  };
+  const active = document.activeElement;
+  if (!walk || !lookOf) return nameOf(active);
   const { previous } = walk;
   // A container focused by the page (tabIndex -1, outside the Tab order) to keep the keyboard
   // in place is no control, and needs no indicator.
@@ -49,16 +61,13 @@ function observeFocus(): string {
   if (active && active !== document.body) {
     const box = active.getBoundingClientRect();
     if (box.width === 0 || box.height === 0) walk.problems.push(`focus on an invisible element "${nameOf(active)}"`);
-    walk.previous = active;
-    walk.previousLook = lookOf(active);
-  } else {
-    walk.previous = null;
   }
   return nameOf(active);
 }
 
 /** Presses one key (e.g. "Tab", "Shift+Tab", "Enter", " ", "ArrowDown") and returns the focused control's name. */
 export async function press(page: Page, key: string): Promise<string> {
+  await page.evaluate(recordFocusedLook);
   await page.keyboard.press(key);
   return page.evaluate(observeFocus);
 }
