@@ -1,5 +1,6 @@
 #include "services.h"
 
+#include "store/pg_stores.h"
 #include "store/sqlite_stores.h"
 
 #include <algorithm>
@@ -27,6 +28,36 @@ std::unique_ptr<HashPool> makeHashPool(const Config& config) {
     return std::make_unique<HashPool>(threads, queue);
 }
 
+// One connection per worker thread, plus one for work outside requests, unless
+// the pool size is set.
+std::size_t databaseConnections(const Config& config) {
+    return config.databasePool != 0 ? config.databasePool : config.workerThreads + 1;
+}
+
+void openStores(Services& services) {
+    const Config& config = services.config;
+    if (!config.databaseUrl.empty()) {
+        if (!isPgUrl(config.databaseUrl)) {
+            throw std::runtime_error("ZANDEL_DATABASE_URL must start with postgresql://");
+        }
+        services.pgDatabase =
+            std::make_unique<PgDatabase>(config.databaseUrl, databaseConnections(config));
+        services.accounts = makePgAccountStore(*services.pgDatabase);
+        services.documents = makePgDocumentStore(*services.pgDatabase);
+        services.chats = makePgChatStore(*services.pgDatabase);
+        services.creditStore = makePgCreditStore(*services.pgDatabase);
+        services.developers = makePgDeveloperStore(*services.pgDatabase);
+        return;
+    }
+    services.database =
+        std::make_unique<Database>(databaseFile(config.dataDir), databaseConnections(config));
+    services.accounts = makeSqliteAccountStore(*services.database);
+    services.documents = makeSqliteDocumentStore(*services.database);
+    services.chats = makeSqliteChatStore(*services.database);
+    services.creditStore = makeSqliteCreditStore(*services.database);
+    services.developers = makeSqliteDeveloperStore(*services.database);
+}
+
 } // namespace
 
 std::unique_ptr<Services> makeServices(Config config, std::unique_ptr<Clock> clock,
@@ -34,15 +65,8 @@ std::unique_ptr<Services> makeServices(Config config, std::unique_ptr<Clock> clo
     auto services = std::make_unique<Services>();
     services->config = std::move(config);
     services->clock = clock ? std::move(clock) : std::make_unique<SystemClock>();
-    // One connection per worker thread, plus one for work outside requests.
-    services->database = std::make_unique<Database>(databaseFile(services->config.dataDir),
-                                                    services->config.workerThreads + 1);
-    services->accounts = makeSqliteAccountStore(*services->database);
-    services->documents = makeSqliteDocumentStore(*services->database);
-    services->chats = makeSqliteChatStore(*services->database);
-    services->creditStore = makeSqliteCreditStore(*services->database);
+    openStores(*services);
     services->credits = std::make_unique<CreditRecorder>(*services->creditStore, *services->clock);
-    services->developers = makeSqliteDeveloperStore(*services->database);
     services->mailer = mailer ? std::move(mailer) : makeMailer(services->config);
     constexpr std::int64_t kSecond = 1000;
     constexpr std::int64_t kMinute = 60 * kSecond;

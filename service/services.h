@@ -14,6 +14,7 @@
 #include "store/credit_store.h"
 #include "store/database.h"
 #include "store/document_store.h"
+#include "store/pg_database.h"
 
 #include <memory>
 
@@ -22,7 +23,10 @@ namespace zandel::service {
 struct Services {
     Config config;
     std::unique_ptr<Clock> clock;
-    std::unique_ptr<Database> database; // for store implementations only
+    // The stores' database: the SQLite file, or PostgreSQL when config.databaseUrl
+    // names a server (then `database` stays empty). For store implementations only.
+    std::unique_ptr<Database> database;
+    std::unique_ptr<PgDatabase> pgDatabase;
     std::unique_ptr<AccountStore> accounts;
     std::unique_ptr<DocumentStore> documents;
     std::unique_ptr<ChatStore> chats;
@@ -46,7 +50,8 @@ struct Services {
     std::unique_ptr<ModelRelay> modelRelay;
 };
 
-// Opens the database under config.dataDir and builds the services. Tests pass
+// Opens the database (PostgreSQL at config.databaseUrl, else the SQLite file under
+// config.dataDir) and builds the services. Tests pass
 // their own clock and mailer; nullptr means the system clock and the mailer the
 // configuration asks for.
 std::unique_ptr<Services> makeServices(Config config, std::unique_ptr<Clock> clock = nullptr,

@@ -3,6 +3,7 @@
 #include "store/pg_migrations.h"
 
 #include <endian.h>
+#include <poll.h>
 
 #include <charconv>
 #include <cstring>
@@ -288,9 +289,14 @@ PgConnection::PgConnection(const std::string& url, const std::string& describedA
         throw StoreError::fromSqlState(
             "cannot connect to the database " + describedAs_ + ": " + reason, "08001");
     }
+    // Notices ("already exists, skipping") are not failures; they stay out of the log.
+    PQsetNoticeProcessor(
+        handle_, [](void*, const char*) {}, nullptr);
     if (PQsetClientEncoding(handle_, "UTF8") != 0) {
         fail("set encoding", nullptr);
     }
+    // An acknowledged commit is on disk, whatever the server's default says.
+    execute("SET synchronous_commit = on");
 }
 
 PgConnection::~PgConnection() {
@@ -319,15 +325,27 @@ void PgConnection::execute(const std::string& sql) {
 }
 
 bool PgConnection::usable() {
-    if (PQstatus(handle_) != CONNECTION_OK || PQtransactionStatus(handle_) != PQTRANS_IDLE) {
+    if (broken_ || PQstatus(handle_) != CONNECTION_OK ||
+        PQtransactionStatus(handle_) != PQTRANS_IDLE) {
         return false;
     }
-    // Reads what the server sent while the connection sat idle; a server that shut
-    // down closed the socket, which marks the connection bad here.
-    return PQconsumeInput(handle_) == 1 && PQstatus(handle_) == CONNECTION_OK;
+    // An idle session gets nothing from the server unless it is being ended (a
+    // shutdown's FATAL message, a closed socket): anything readable means stale.
+    pollfd socket{PQsocket(handle_), POLLIN, 0};
+    return ::poll(&socket, 1, 0) == 0;
 }
 
-void PgConnection::fail(const char* action, const PGresult* result) const {
+void PgConnection::fail(const char* action, const PGresult* result) {
+    // The session is over when the server ended it (FATAL, a shutdown, a lost
+    // socket), even before libpq noticed the closed socket: the pool drops it.
+    const char* severity =
+        result != nullptr ? PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED) : nullptr;
+    const std::string state = sqlStateOf(result);
+    if (state.empty() || state.starts_with("08") || state.starts_with("57P") ||
+        (severity != nullptr &&
+         (std::strcmp(severity, "FATAL") == 0 || std::strcmp(severity, "PANIC") == 0))) {
+        broken_ = true;
+    }
     throw StoreError::fromSqlState(describeFailure(action, result, handle_), sqlStateOf(result));
 }
 
@@ -378,7 +396,7 @@ PgDatabase::Lease PgDatabase::lease() {
 void PgDatabase::giveBack(std::unique_ptr<PgConnection> connection) {
     // A connection that broke, or is stuck in a failed transaction, is dropped and
     // its place reconnects at the next lease.
-    if (connection && (PQstatus(connection->handle()) != CONNECTION_OK ||
+    if (connection && (connection->broken() || PQstatus(connection->handle()) != CONNECTION_OK ||
                        PQtransactionStatus(connection->handle()) != PQTRANS_IDLE)) {
         connection.reset();
     }

@@ -114,11 +114,14 @@ public:
     bool usable();
 
     // Throws the StoreError for a failed result (or a failed connection).
-    [[noreturn]] void fail(const char* action, const PGresult* result) const;
+    [[noreturn]] void fail(const char* action, const PGresult* result);
     PGconn* handle() const { return handle_; }
+    // true once a failure showed the session is over.
+    bool broken() const { return broken_; }
 
 private:
     PGconn* handle_ = nullptr;
+    bool broken_ = false;
     std::string describedAs_;
     std::unordered_map<std::string, std::string> prepared_; // SQL text → statement name
 };

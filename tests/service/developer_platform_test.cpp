@@ -169,13 +169,39 @@ TEST_F(DeveloperPlatformTest, RegistrationAndKeyCheck) {
     EXPECT_EQ(exists(""), 404u);
 }
 
+// Every row of every table of the PostgreSQL database, as text.
+std::string everyStoredRow(PgDatabase& database) {
+    return database.read([](PgConnection& connection) {
+        std::vector<std::string> tables;
+        {
+            PgStatement list = connection.prepare("SELECT tablename::TEXT FROM pg_tables "
+                                                  "WHERE schemaname = current_schema()");
+            while (list.step()) {
+                tables.push_back(list.columnText(0));
+            }
+        }
+        std::string rows;
+        for (const std::string& table : tables) {
+            PgStatement query = connection.prepare("SELECT t::TEXT FROM " + table + " t");
+            while (query.step()) {
+                rows += query.columnText(0) + "\n";
+            }
+        }
+        return rows;
+    });
+}
+
 TEST_F(DeveloperPlatformTest, KeysAreStoredOnlyAsHashes) {
-    std::ifstream file(databaseFile(dataDir_.path()), std::ios::binary);
     std::ostringstream bytes;
-    bytes << file.rdbuf();
-    // The write-ahead log may hold the newest rows.
-    std::ifstream wal(databaseFile(dataDir_.path()).string() + "-wal", std::ios::binary);
-    bytes << wal.rdbuf();
+    if (services_->pgDatabase) {
+        bytes << everyStoredRow(*services_->pgDatabase);
+    } else {
+        std::ifstream file(databaseFile(dataDir_.path()), std::ios::binary);
+        bytes << file.rdbuf();
+        // The write-ahead log may hold the newest rows.
+        std::ifstream wal(databaseFile(dataDir_.path()).string() + "-wal", std::ios::binary);
+        bytes << wal.rdbuf();
+    }
     EXPECT_EQ(bytes.str().find(key_), std::string::npos);
     EXPECT_NE(bytes.str().find(sha256Hex(key_)), std::string::npos);
 }

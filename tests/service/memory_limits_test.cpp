@@ -180,6 +180,9 @@ TEST(JsonValues, ReadValuesEqualTheLibrarysOwnParse) {
 }
 
 TEST(DatabaseWriters, ConcurrentTransactionsWaitForTheirTurnHoweverLongTheQueue) {
+    if (testsUsePostgres()) {
+        GTEST_SKIP() << "about the SQLite Database itself; pg_database_test covers PostgreSQL";
+    }
     TempDir folder;
     Database database(folder.path() / "writers.sqlite3", 16);
     database.transaction(
@@ -213,6 +216,9 @@ TEST(DatabaseWriters, ConcurrentTransactionsWaitForTheirTurnHoweverLongTheQueue)
 }
 
 TEST(DatabaseWriters, AcknowledgedWritesAreSyncedToDisk) {
+    if (testsUsePostgres()) {
+        GTEST_SKIP() << "about the SQLite Database itself; pg_database_test covers PostgreSQL";
+    }
     TempDir folder;
     Database database(folder.path() / "durable.sqlite3", 2);
     for (int i = 0; i < 2; ++i) {

@@ -65,6 +65,10 @@ void ServiceFixture::SetUp() {
     Config config;
     config.dataDir = dataDir_.path();
     config.workerThreads = 4;
+    if (testsUsePostgres()) {
+        pgDatabase_ = std::make_unique<ScratchPgDatabase>();
+        config.databaseUrl = pgDatabase_->url();
+    }
     adjust(config);
     // 2026-12-16 (a Wednesday) 12:00 UTC.
     auto clock = std::make_unique<ManualClock>(1797422400000);
@@ -81,6 +85,7 @@ void ServiceFixture::SetUp() {
 void ServiceFixture::TearDown() {
     server_.reset();
     services_.reset();
+    pgDatabase_.reset();
 }
 
 Answer ServiceFixture::call(const std::string& method, const std::string& path,

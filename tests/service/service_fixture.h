@@ -5,6 +5,7 @@
 #include "http/router.h"
 #include "http/server.h"
 #include "mail/mailer.h"
+#include "pg_scratch.h"
 #include "services.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,12 @@ namespace zandel::service::testing {
 // The first line of a raw HTTP answer ("HTTP/1.1 200 OK").
 inline std::string statusLine(const std::string& raw) {
     return raw.substr(0, raw.find("\r\n"));
+}
+
+// true when the tests run on PostgreSQL (ZANDEL_TEST_DATABASE_URL is set): every
+// ServiceFixture test then gets a fresh database of its own on that server.
+inline bool testsUsePostgres() {
+    return !testDatabaseServerUrl().empty();
 }
 
 class TempDir {
@@ -81,8 +88,9 @@ protected:
                               const std::string& username = "Ann");
 
     TempDir dataDir_;
-    ManualClock* clock_ = nullptr;      // owned by services_
-    CapturingMailer* mailer_ = nullptr; // owned by services_
+    std::unique_ptr<ScratchPgDatabase> pgDatabase_; // when testsUsePostgres()
+    ManualClock* clock_ = nullptr;                  // owned by services_
+    CapturingMailer* mailer_ = nullptr;             // owned by services_
     std::unique_ptr<Services> services_;
     Router router_;
     std::unique_ptr<Server> server_;
