@@ -3,6 +3,7 @@
 import type { Page } from 'playwright-core';
 import { openApp, type OpenedApp } from './harness';
 import { seriousAxeFindings } from './harness/axe';
+import { fieldsNamedOnlyByPlaceholder } from './harness/fieldNames';
 
 const SIGNED_IN = { logged_in: 'true', account_id: 'acc-1', username: 'Ada', email: 'ada@example.com' };
 
@@ -49,6 +50,18 @@ const SCREENS: Screen[] = [
       await page.getByText('Sample thread').first().waitFor();
     },
     exclude: CHAT_EXCLUDED,
+  },
+  {
+    name: 'chat conversation, a message typed',
+    path: '/',
+    signedIn: true,
+    show: async (page) => {
+      await openTool(page, 'Ilvo');
+      await page.getByRole('navigation', { name: 'Threads' }).getByRole('button', { name: /^Sample thread/ }).click();
+      await page.getByTestId('answer-bubble').first().waitFor();
+      // With text typed the placeholder is gone: the field must still have a name.
+      await page.getByRole('textbox').last().fill('A question typed, not sent');
+    },
   },
   {
     name: 'documents',
@@ -107,7 +120,7 @@ const SCREENS: Screen[] = [
 ];
 
 describe('axe on every main screen', () => {
-  test.each(SCREENS)('$name has no serious or critical violation', async (screen) => {
+  test.each(SCREENS)('$name has no serious or critical violation, and every text field a name of its own', async (screen) => {
     h = await openApp({ path: screen.path, storage: screen.signedIn ? SIGNED_IN : {} });
     h.page.on('dialog', (dialog) => void dialog.accept());
     await screen.show(h.page);
@@ -116,5 +129,6 @@ describe('axe on every main screen', () => {
     const findings = await seriousAxeFindings(h.page, screen.exclude);
     if (process.env.AXE_REPORT) console.log(screen.name, JSON.stringify(findings, null, 1));
     expect(findings).toEqual([]);
+    expect(await fieldsNamedOnlyByPlaceholder(h.page)).toEqual([]);
   });
 });

@@ -248,17 +248,15 @@ TEST_P(StoreContract, PendingSignUpKeepsAnEarlierUnverifiedOneAndCountsTries) {
 
 TEST_P(StoreContract, TheFirstOfSignUpsVerifiedAtOnceWins) {
     AccountStore& accounts = *engine_->accounts;
-    constexpr int kSignUps = 6;
-    for (int i = 0; i < kSignUps; ++i) {
-        accounts.createPending(
-            {"s" + std::to_string(i), "Ann", "race@example.com", "hash", std::nullopt, false, 0},
-            {"123456", 1000}, 5);
+    const std::vector<std::string> signUps = {"s0", "s1", "s2", "s3", "s4", "s5"};
+    for (const std::string& id : signUps) {
+        accounts.createPending({id, "Ann", "race@example.com", "hash", std::nullopt, false, 0},
+                               {"123456", 1000}, 5);
     }
     std::vector<std::future<bool>> verifications;
-    for (int i = 0; i < kSignUps; ++i) {
-        verifications.push_back(std::async(std::launch::async, [&accounts, i] {
-            return accounts.markVerified("s" + std::to_string(i));
-        }));
+    for (const std::string& id : signUps) {
+        verifications.push_back(
+            std::async(std::launch::async, [&accounts, &id] { return accounts.markVerified(id); }));
     }
     int won = 0;
     for (auto& verification : verifications) {

@@ -15,6 +15,9 @@ interface InputLineProps {
 
 const FIELD = 'rounded border border-white/10 bg-[#0F0F0F] font-inter text-sm text-[#EAEAEA] placeholder:text-[#888] focus:border-white/30 focus:outline-none';
 
+/** What the field shows while empty; its accessible name says the same words, so it stays named once text is typed. */
+const PROMPT = { wide: 'Input command or query', narrow: 'Enter prompt' } as const;
+
 export function InputLine({ input, onInput, onSend, layout }: InputLineProps) {
   const wide = layout === 'wide';
   const field = (
@@ -23,7 +26,8 @@ export function InputLine({ input, onInput, onSend, layout }: InputLineProps) {
       value={input}
       onChange={(event) => onInput(event.target.value)}
       onKeyDown={(event) => sendOnEnter(event, onSend)}
-      placeholder={wide ? 'Input command or query...' : 'Enter prompt...'}
+      aria-label={PROMPT[layout]}
+      placeholder={`${PROMPT[layout]}...`}
       className={wide ? `w-full py-3 pl-4 pr-12 ${FIELD}` : `min-w-0 flex-1 px-3 py-2 ${FIELD}`}
     />
   );

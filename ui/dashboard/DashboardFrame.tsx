@@ -1,8 +1,9 @@
-import { Suspense, useCallback, useEffect, useState } from 'react';
+import { Suspense, useCallback, useEffect, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { ChatStateProvider } from '../chat';
 import { SessionProvider, useAppState, useSession, type RecentEntry } from '../foundation/session';
 import { HOME_TAB, type ToolViewProps } from '../foundation/tools/toolTypes';
+import { useFocusRescue } from '../foundation/ui';
 import { AccountErrorBanner } from './AccountErrorBanner';
 import { DashboardHeader } from './DashboardHeader';
 import { HomeView } from './HomeView';
@@ -66,6 +67,11 @@ function FrameBody({ startingUsername }: { startingUsername: string }) {
 
   const goHome = useCallback(() => setActiveTab(HOME_TAB), []);
 
+  // A tab entered from a card (or left by a tool's own back button) takes the keyboard
+  // with it: the main area, or the whole frame for a tool that fills the window.
+  const workArea = useRef<HTMLElement>(null);
+  useFocusRescue(workArea, activeTab);
+
   const logout = useCallback(() => {
     // The name and email cookies and the shared documents stay.
     clearRecents();
@@ -101,9 +107,13 @@ function FrameBody({ startingUsername }: { startingUsername: string }) {
   return (
     <ChatStateProvider accountID={accountID}>
       <div
+        ref={(node) => {
+          if (layout === 'window') workArea.current = node;
+        }}
+        tabIndex={layout === 'window' ? -1 : undefined}
         className={
           layout === 'window'
-            ? 'flex min-h-screen flex-col bg-[#050505] font-inter text-[#EAEAEA]'
+            ? 'flex min-h-screen flex-col bg-[#050505] font-inter text-[#EAEAEA] outline-none'
             : 'flex h-screen flex-col bg-[#050505] font-inter text-[#EAEAEA]'
         }
       >
@@ -122,11 +132,11 @@ function FrameBody({ startingUsername }: { startingUsername: string }) {
             />
             {loadFailed && <AccountErrorBanner />}
             {layout === 'full-height' && tool ? (
-              <main className="relative min-h-0 flex-1 overflow-hidden">
+              <main ref={workArea} tabIndex={-1} className="relative min-h-0 flex-1 overflow-hidden outline-none">
                 <ToolView key={tool.id} tool={tool} props={toolProps} />
               </main>
             ) : (
-              <main className="min-h-0 flex-1 overflow-y-auto scroll-smooth">
+              <main ref={workArea} tabIndex={-1} className="min-h-0 flex-1 overflow-y-auto scroll-smooth outline-none">
                 <div className="mx-auto w-full max-w-[72rem] px-6 pt-8 pb-6 md:p-12">{paddedArea()}</div>
               </main>
             )}

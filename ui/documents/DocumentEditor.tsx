@@ -54,7 +54,7 @@ export function DocumentEditor({ text, textArea, onType, onReplace, children }: 
         spellCheck={false}
         placeholder="Start writing..."
         aria-label="Document text"
-        className="min-h-0 flex-1 resize-none bg-transparent p-6 font-mono text-sm leading-7 text-[#eaeaea] outline-none placeholder:text-[#555] md:p-8"
+        className="min-h-0 flex-1 resize-none bg-transparent p-6 font-mono text-sm leading-7 text-[#eaeaea] -outline-offset-2 placeholder:text-[#555] md:p-8"
       />
       {children}
     </div>

@@ -4,6 +4,7 @@ import { ArrowLeft } from 'lucide-react';
 import { useCallback, useReducer, useRef } from 'react';
 import { askToConfirm, logFailure, showMessage } from '../foundation/notify';
 import { settings } from '../foundation/platform';
+import { useFocusRescue } from '../foundation/ui';
 import { useAppState } from '../foundation/session';
 import type { ToolViewProps } from '../foundation/tools/toolTypes';
 import { DocumentControls } from './DocumentControls';
@@ -108,12 +109,16 @@ export function DocumentsTool({ accountID, setActiveTab, documentToOpen }: ToolV
     dispatch({ type: 'created', record });
   };
 
+  // Opening a card, saving or cancelling replaces the control used: the tool keeps focus.
+  const tool = useRef<HTMLElement>(null);
+  useFocusRescue(tool, `${openName} ${state.editing}`);
+
   const shareOpen = () => {
     if (state.open) void share(state.open.name, state.editing ? state.editorText : state.open.savedContent);
   };
 
   return (
-    <section className="relative isolate flex flex-col gap-6 pb-6 font-inter text-[#eaeaea]">
+    <section ref={tool} tabIndex={-1} className="relative isolate flex flex-col gap-6 pb-6 font-inter text-[#eaeaea] outline-none">
       <div aria-hidden="true" className="fixed inset-0 -z-10 bg-gradient-to-b from-[#121212] via-[#1a1a1a] to-black" />
       <button
         type="button"

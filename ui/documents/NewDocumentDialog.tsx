@@ -21,7 +21,8 @@ export function NewDocumentDialog({ name, onNameChange, onCreate, onClose }: New
       </label>
       <input
         id="notara-new-name"
-        autoFocus
+        // Focused by the dialog (not autoFocus), so the dialog still knows which control opened it.
+        data-autofocus
         value={name}
         maxLength={NAME_LIMIT}
         placeholder="e.g. Q3 Roadmap"

@@ -1,5 +1,6 @@
 // The "Vizora" tab: the hub's home content or one of its tools, switched here.
-import { lazy, Suspense, useState } from 'react';
+import { lazy, Suspense, useRef, useState } from 'react';
+import { useFocusRescue } from '../foundation/ui';
 import type { ToolViewProps } from '../foundation/tools/toolTypes';
 import { BackPill } from './BackPill';
 import { useCalculator } from './calculator/useCalculator';
@@ -23,9 +24,12 @@ export function HubTool({ accountID, setActiveTab }: ToolViewProps) {
   const calculator = useCalculator();
   const stocks = useStockList();
   const goHome = () => setView('home');
+  // Opening a tool removes its card, and going back removes the back button: the hub keeps focus.
+  const hub = useRef<HTMLDivElement>(null);
+  useFocusRescue(hub, view);
 
   return (
-    <div className="relative overflow-hidden rounded-3xl bg-[#0a0a0a] text-[#eaeaea]">
+    <div ref={hub} tabIndex={-1} className="relative overflow-hidden rounded-3xl bg-[#0a0a0a] text-[#eaeaea] outline-none">
       <div aria-hidden className="pointer-events-none absolute inset-0 bg-gradient-to-b from-[#141414] via-[#0a0a0a] to-[#050505]" />
       {view === 'understand' && <StudyBackdrop />}
       <div className="relative mx-auto flex max-w-[1280px] flex-col gap-6 p-4 md:p-8">
@@ -66,12 +70,16 @@ export function HubTool({ accountID, setActiveTab }: ToolViewProps) {
   );
 }
 
-/** Two slowly pulsing blurred discs behind the study tool. */
+/**
+ * Two soft glows behind the study tool, painted once: radial gradients that fade out the way
+ * a blurred disc does. A pulsing blur filter here kept half a core busy re-compositing every
+ * frame while the screen sat idle.
+ */
 function StudyBackdrop() {
   return (
-    <div aria-hidden className="pointer-events-none absolute inset-0">
-      <div className="absolute -top-24 -left-24 h-96 w-96 animate-pulse rounded-full bg-pink-500/20 blur-3xl" />
-      <div className="absolute -right-24 -bottom-24 h-96 w-96 animate-pulse rounded-full bg-cyan-400/20 blur-3xl" />
+    <div aria-hidden data-testid="study-backdrop" className="pointer-events-none absolute inset-0">
+      <div className="absolute -top-48 -left-48 h-[36rem] w-[36rem] rounded-full bg-[radial-gradient(closest-side,rgb(236_72_153/0.2),rgb(236_72_153/0.08)_55%,transparent)]" />
+      <div className="absolute -right-48 -bottom-48 h-[36rem] w-[36rem] rounded-full bg-[radial-gradient(closest-side,rgb(34_211_238/0.2),rgb(34_211_238/0.08)_55%,transparent)]" />
     </div>
   );
 }

@@ -20,10 +20,11 @@ export function ToolCard({ title, subtitle, icon, accent = '#ec4899', onLaunch }
       onClick={onLaunch}
       className="group relative flex h-[230px] flex-col overflow-hidden rounded-3xl border border-white/5 bg-[#0f0f0f] p-5 text-left transition hover:scale-[0.98] active:scale-95"
     >
+      {/* A soft glow drawn as a gradient: a blur filter here was painted again on every caret blink nearby. */}
       <span
         aria-hidden
-        className="pointer-events-none absolute -top-10 -right-10 h-36 w-36 rounded-full opacity-30 blur-3xl transition group-hover:opacity-60"
-        style={{ backgroundColor: accent }}
+        className="pointer-events-none absolute -top-24 -right-24 h-64 w-64 rounded-full opacity-30 transition group-hover:opacity-60"
+        style={{ backgroundImage: `radial-gradient(closest-side, ${accent}, ${accent}80 40%, transparent)` }}
       />
       <span className="flex items-center justify-between">
         <span className="flex h-14 w-14 items-center justify-center rounded-full bg-[#eaeaea]">

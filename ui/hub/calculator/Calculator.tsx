@@ -12,7 +12,7 @@ export function Calculator({ input, result, setInput }: CalculatorState) {
         spellCheck={false}
         autoComplete="off"
         onChange={(event) => setInput(event.target.value)}
-        className="w-full max-w-xl bg-transparent text-center font-display text-4xl font-bold text-white placeholder:text-[#333] focus:outline-none md:text-5xl"
+        className="w-full max-w-xl bg-transparent text-center font-display text-4xl font-bold text-white placeholder:text-[#333] rounded-xl md:text-5xl"
       />
       <p data-testid="calculator-result" className="min-h-8 font-mono text-2xl text-[#9a9a9a]">
         {input !== '' && result !== '' ? `= ${result}` : ''}

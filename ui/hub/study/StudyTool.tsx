@@ -1,5 +1,6 @@
 // "Understand": a topic, a level and a mode become a generated quiz or deck to play.
-import { useState, type ReactNode } from 'react';
+import { useRef, useState, type ReactNode } from 'react';
+import { useFocusRescue } from '../../foundation/ui';
 import { ArrowLeft, ArrowRight, Brain, CheckCircle2, ChevronLeft, ChevronRight, Circle, Layers, RotateCcw } from 'lucide-react';
 import { FlashcardView } from './FlashcardView';
 import { QUIZ_START, nextQuestion, selectAnswer, type QuizProgress } from './quizPlay';
@@ -26,6 +27,11 @@ export function StudyTool({ accountID, onBack }: StudyToolProps) {
   const [progress, setProgress] = useState<QuizProgress>(QUIZ_START);
   const [deck, setDeck] = useState<Flashcard[]>([]);
   const cards = useCardStepper(deck.length);
+  // Each step replaces the control that led to it (a level, a mode, FINISH), and a new
+  // question disables NEXT: the step's section (one at a time) takes focus, and Tab goes on
+  // to its first control.
+  const stepSection = useRef<HTMLElement>(null);
+  useFocusRescue(stepSection, `${step} ${generating} ${progress.current} ${progress.finished}`);
 
   const goBack = () => {
     const previous = PREVIOUS_STEP[step];
@@ -75,7 +81,7 @@ export function StudyTool({ accountID, onBack }: StudyToolProps) {
       </div>
 
       {step === 'topic' && (
-        <section className="flex flex-col gap-6">
+        <section ref={stepSection} tabIndex={-1} className="flex flex-col gap-6 outline-none">
           <h2 className="font-display text-4xl leading-tight font-bold text-white">
             What do you want
             <br />
@@ -84,7 +90,6 @@ export function StudyTool({ accountID, onBack }: StudyToolProps) {
           <input
             type="text"
             aria-label="Topic"
-            autoFocus
             value={topic}
             placeholder="e.g. Quantum Physics, Swift Macros..."
             onChange={(event) => setTopic(event.target.value)}
@@ -102,7 +107,7 @@ export function StudyTool({ accountID, onBack }: StudyToolProps) {
       )}
 
       {step === 'level' && (
-        <section className="flex flex-col gap-4">
+        <section ref={stepSection} tabIndex={-1} className="flex flex-col gap-4 outline-none">
           <h2 className="font-display text-3xl font-bold text-white">Select Proficiency</h2>
           {LEVELS.map((name) => (
             <button
@@ -122,7 +127,7 @@ export function StudyTool({ accountID, onBack }: StudyToolProps) {
       )}
 
       {step === 'mode' && (
-        <section className="flex flex-col gap-6">
+        <section ref={stepSection} tabIndex={-1} className="flex flex-col gap-6 outline-none">
           <h2 className="font-display text-3xl font-bold text-white">Choose your path</h2>
           <div className="grid grid-cols-2 gap-4">
             <ModeTile label="FLASHCARDS" icon={<Layers size={36} aria-hidden />} onChoose={() => void start('flashcards')} />
@@ -132,7 +137,7 @@ export function StudyTool({ accountID, onBack }: StudyToolProps) {
       )}
 
       {step === 'content' && (
-        <section className="flex flex-col gap-6">
+        <section ref={stepSection} tabIndex={-1} className="flex flex-col gap-6 outline-none">
           <span className="font-mono text-[10px] tracking-widest text-[#888]">{mode === 'quiz' ? 'QUIZ MODE' : 'FLASHCARDS'}</span>
           {mode === 'quiz' ? (
             <QuizContent
