@@ -116,6 +116,8 @@ Config configFromEnvironment(EnvironmentLookup lookup) {
     config.trustedProxies = readList(lookup, "ZANDEL_TRUSTED_PROXIES");
     config.hashThreads = readNumber<std::size_t>(lookup, "ZANDEL_HASH_THREADS", config.hashThreads);
     config.hashQueue = readNumber<std::size_t>(lookup, "ZANDEL_HASH_QUEUE", config.hashQueue);
+    config.shutdownGraceSeconds =
+        readNumber<int>(lookup, "ZANDEL_SHUTDOWN_GRACE_SECONDS", config.shutdownGraceSeconds);
     for (const char* name : kExtraSettings) {
         config.extra[name] = readString(lookup, name, "");
     }

@@ -43,6 +43,9 @@ struct Config {
     std::vector<std::string> trustedProxies;
     std::size_t hashThreads = 0; // ZANDEL_HASH_THREADS; 0: half the cores, at least 1
     std::size_t hashQueue = 4;   // ZANDEL_HASH_QUEUE: hashes waiting before 503
+    // On SIGTERM/SIGINT, how long requests in flight may take to finish before the
+    // service exits anyway (ZANDEL_SHUTDOWN_GRACE_SECONDS).
+    int shutdownGraceSeconds = 20;
 
     // Settings other parts of the service read by name (for example the language
     // model's); kept here so they are read in one place.
