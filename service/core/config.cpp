@@ -116,6 +116,9 @@ Config configFromEnvironment(EnvironmentLookup lookup) {
     config.trustedProxies = readList(lookup, "ZANDEL_TRUSTED_PROXIES");
     config.hashThreads = readNumber<std::size_t>(lookup, "ZANDEL_HASH_THREADS", config.hashThreads);
     config.hashQueue = readNumber<std::size_t>(lookup, "ZANDEL_HASH_QUEUE", config.hashQueue);
+    config.databaseUrl = readString(lookup, "ZANDEL_DATABASE_URL", "");
+    config.databasePool =
+        readNumber<std::size_t>(lookup, "ZANDEL_DATABASE_POOL", config.databasePool);
     config.shutdownGraceSeconds =
         readNumber<int>(lookup, "ZANDEL_SHUTDOWN_GRACE_SECONDS", config.shutdownGraceSeconds);
     for (const char* name : kExtraSettings) {

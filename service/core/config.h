@@ -43,6 +43,12 @@ struct Config {
     std::vector<std::string> trustedProxies;
     std::size_t hashThreads = 0; // ZANDEL_HASH_THREADS; 0: half the cores, at least 1
     std::size_t hashQueue = 4;   // ZANDEL_HASH_QUEUE: hashes waiting before 503
+    // ZANDEL_DATABASE_URL: postgresql://… stores everything in that PostgreSQL
+    // database; empty keeps the SQLite file in the data folder.
+    std::string databaseUrl;
+    // ZANDEL_DATABASE_POOL: database connections of this instance; 0 means one per
+    // worker thread plus one.
+    std::size_t databasePool = 0;
     // On SIGTERM/SIGINT, how long requests in flight may take to finish before the
     // service exits anyway (ZANDEL_SHUTDOWN_GRACE_SECONDS).
     int shutdownGraceSeconds = 20;

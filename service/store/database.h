@@ -18,16 +18,33 @@
 
 namespace zandel::service {
 
-// A failure of the database (I/O, full disk, constraint). The message holds
-// SQLite's text, never a bound value.
+// A failure of the database (I/O, full disk, constraint, lost connection). The
+// message holds the engine's text, never a bound value.
 class StoreError : public std::runtime_error {
 public:
-    StoreError(const std::string& what, int code) : std::runtime_error(what), code_(code) {}
+    // A SQLite failure with its (extended) result code.
+    StoreError(const std::string& what, int code)
+        : std::runtime_error(what), code_(code), constraint_((code & 0xff) == SQLITE_CONSTRAINT) {}
+
+    // A PostgreSQL failure with its SQLSTATE (empty when the connection failed
+    // before the server answered).
+    static StoreError fromSqlState(const std::string& what, const std::string& sqlState) {
+        StoreError error(what, SQLITE_ERROR);
+        error.sqlState_ = sqlState;
+        // Class 23: integrity constraint violations (unique, foreign key, check, …).
+        error.constraint_ = sqlState.size() == 5 && sqlState.starts_with("23");
+        return error;
+    }
+
     int code() const { return code_; }
-    bool isConstraint() const { return (code_ & 0xff) == SQLITE_CONSTRAINT; }
+    const std::string& sqlState() const { return sqlState_; }
+    // A unique, foreign-key or other constraint refused the write, on either engine.
+    bool isConstraint() const { return constraint_; }
 
 private:
     int code_;
+    bool constraint_;
+    std::string sqlState_;
 };
 
 struct Blob {
