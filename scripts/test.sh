@@ -35,6 +35,9 @@ ctest --test-dir build-test --output-on-failure
 echo "== deployment files (haproxy -c, nginx -t, systemd-analyze verify)"
 tests/cluster/check_configs.sh build-test/service/zandel-service
 
+echo "== migrate-store: a SQLite installation into a throwaway PostgreSQL"
+scripts/with_postgres.sh tests/cluster/migrate_store.sh build-test/service/zandel-service
+
 echo "== portable core for Windows (mingw-w64 cross build, its tests run under wine64)"
 cmake -S . -B build-mingw -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=tools/mingw-w64.cmake
 cmake --build build-mingw -j2
