@@ -55,6 +55,13 @@ npx vitest run --config tests/e2e/vitest.config.ts
 echo "== page end-to-end tests against the local service (Chromium)"
 ZANDEL_SERVICE_BINARY="$PWD/build-test/service/zandel-service" npx vitest run --config tests/e2e-service/vitest.config.ts
 
+# Two instances behind HAProxy from deploy/: the suite above through the balancer, a
+# sign-up confirmed on the other instance, an instance killed under a write load. They
+# share one SQLite folder until the PostgreSQL stores serve ZANDEL_DATABASE_URL; then
+# run it as: scripts/with_postgres.sh tests/cluster/run.sh …
+echo "== two service instances behind HAProxy"
+tests/cluster/run.sh build-test/service/zandel-service
+
 echo "== program end-to-end tests (WebKitGTK over WebDriver)"
 ZANDEL_APP_BINARY="$PWD/build-test/shell/zandel" npx vitest run --config tests/app/vitest.config.ts
 
