@@ -172,23 +172,26 @@ for file in tests/e2e-service/*.e2e.test.ts; do
   stop_instances
 done
 
-new_database
-start_instances
-wait_for_balancer
-echo "== cluster checks"
-"${clean_env[@]}" ZANDEL_CLUSTER_BALANCER="$balancer" ZANDEL_CLUSTER_INSTANCES="$instances" \
-  ZANDEL_CLUSTER_PIDS="${instance_pids[0]},${instance_pids[1]}" ZANDEL_CLUSTER_LOGS="$logs" \
-  ZANDEL_CLUSTER_BALANCER_LOG="$work/haproxy.log" \
-  npx vitest run --config tests/cluster/vitest.config.ts --reporter verbose
+for file in tests/cluster/*.cluster.test.ts; do
+  new_database
+  start_instances
+  wait_for_balancer
+  echo "== cluster checks: $file"
+  "${clean_env[@]}" ZANDEL_CLUSTER_BALANCER="$balancer" ZANDEL_CLUSTER_INSTANCES="$instances" \
+    ZANDEL_CLUSTER_PIDS="${instance_pids[0]},${instance_pids[1]}" ZANDEL_CLUSTER_LOGS="$logs" \
+    ZANDEL_CLUSTER_BALANCER_LOG="$work/haproxy.log" ZANDEL_CLUSTER_MODEL_PORT="$model_port" \
+    npx vitest run --config tests/cluster/vitest.config.ts --reporter verbose "$file"
+  # A check may have stopped or killed an instance; the ones left drain.
+  for pid in "${instance_pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+  for pid in "${instance_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+done
 if [[ -n "$database_url" ]]; then
   # The instances really kept their data in PostgreSQL (not in their local folders).
   accounts=$(psql "$database_url" -qtAc "SELECT count(*) FROM accounts")
-  if ((accounts < 2)); then
+  if ((accounts < 1)); then
     echo "the cluster's accounts are not in PostgreSQL ($accounts rows)" >&2
     exit 1
   fi
   echo "checked: the cluster's $accounts accounts are in PostgreSQL"
 fi
-kill -TERM "${instance_pids[0]}"
-wait "${instance_pids[0]}"
 echo "cluster: every check passed"
