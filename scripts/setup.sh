@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 
 build_packages=(build-essential cmake pkg-config libglib2.0-dev libwebkit2gtk-4.1-dev libbrotli-dev libsoup-3.0-dev
   libboost1.81-dev libboost-url1.81-dev nlohmann-json3-dev libsqlite3-dev libsodium-dev libcurl4-openssl-dev libpq-dev
+  libcmark-gfm-dev libcmark-gfm-extensions-dev
   googletest libgtest-dev nodejs)
 test_packages=(xvfb xauth webkit2gtk-driver chromium imagemagick xdotool dbus-x11 clang-format xclip g++-mingw-w64-x86-64
   dpkg-dev lintian desktop-file-utils appstream python3-pyatspi at-spi2-core wine64 postgresql)

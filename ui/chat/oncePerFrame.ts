@@ -10,6 +10,8 @@ export function oncePerFrame(action: () => void): () => void {
       return;
     }
     action();
+    // A page being torn down (a closed test page) has no frames left to wait for.
+    if (typeof requestAnimationFrame !== 'function') return;
     busy = true;
     requestAnimationFrame(() => {
       busy = false;

@@ -186,3 +186,32 @@ describe('common rules', () => {
     expect(rendered.querySelector('strong')?.className).toBe('');
   });
 });
+
+describe('a long growing text with finished groups skipped off screen', () => {
+  // 64 blocks make a group; 130 paragraphs fill two groups and start a third.
+  const paragraphs = Array.from({ length: 130 }, (_, i) => `Paragraph ${i} with $x_{${i}}$.`);
+  const textOf = (count: number) => paragraphs.slice(0, count).join('\n\n');
+
+  it('keeps the elements of a group it already drew when the group fills and more groups follow', () => {
+    const { container, rerender } = render(<Markdown text={textOf(10)} variant="chat" skipOffscreen />);
+    const firstParagraph = container.querySelector('p');
+    const firstFormula = container.querySelector('.katex');
+    for (const count of [63, 64, 65, 66, 129, 130]) rerender(<Markdown text={textOf(count)} variant="chat" skipOffscreen />);
+    // A group that changes its box around its blocks would draw (and parse) them all again.
+    expect(container.querySelector('p')).toBe(firstParagraph);
+    expect(container.querySelector('.katex')).toBe(firstFormula);
+    expect(container.querySelectorAll('p')).toHaveLength(130);
+    // Typesetting 130 formulas takes seconds on a busy machine.
+  }, 30_000);
+
+  it('puts full groups in boxes skipped off screen and lays the filling one out as the text itself', () => {
+    const rendered = render(<Markdown text={textOf(130)} variant="chat" skipOffscreen />).container.firstElementChild as HTMLElement;
+    const boxes = Array.from(rendered.children as HTMLCollectionOf<HTMLElement>);
+    expect(boxes.map((box) => [box.style.contentVisibility, box.style.display, box.querySelectorAll(':scope > p').length])).toEqual([
+      ['auto', '', 64],
+      ['auto', '', 64],
+      ['', 'contents', 2],
+    ]);
+    expect(rendered).toHaveTextContent(/^Paragraph 0 with .* Paragraph 129 with /);
+  }, 30_000);
+});

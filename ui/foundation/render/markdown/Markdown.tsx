@@ -72,20 +72,25 @@ interface BlockGroupProps {
   followsOthers: boolean;
   variant: MarkdownVariant;
   components?: Components;
-  /** Drawn inside a box skipped by layout while off screen. */
+  /** Drawn in a box of its own (every group of a text whose finished groups are skipped). */
+  boxed: boolean;
+  /** The box is skipped by layout while off screen. */
   skippable: boolean;
 }
 
-/** Room a skipped group takes before the browser has laid it out once (then its last size is kept). */
-const SKIPPED_GROUP_GUESS = 'auto 2000px';
+/** A full group: skipped by layout while off screen, with the room it takes before the browser laid it out once (then its last size is kept). */
+const SKIPPED_GROUP_STYLE = { contentVisibility: 'auto', containIntrinsicSize: 'auto 2000px' } as const;
+/** The group still filling: its blocks are laid out as the text's own children. */
+const FILLING_GROUP_STYLE = { display: 'contents' } as const;
 
 /**
  * Consecutive top-level pieces, drawn as they are (a fragment: the page gets no element
- * of its own for the group). A long answer's finished groups stay the same from chunk to
- * chunk, so React checks one group instead of every block in it.
+ * of its own for the group, unless the text's full groups are skipped off screen). A long
+ * answer's finished groups stay the same from chunk to chunk, so React checks one group
+ * instead of every block in it.
  */
 const BlockGroup = memo(
-  function BlockGroup({ blocks, followsOthers, variant, components, skippable }: BlockGroupProps) {
+  function BlockGroup({ blocks, followsOthers, variant, components, boxed, skippable }: BlockGroupProps) {
     const pieces = blocks.map(({ source, tree }, index) => (
       // Pieces only grow at the end, so a piece keeps its position as its key.
       <Fragment key={index}>
@@ -94,13 +99,17 @@ const BlockGroup = memo(
         <MarkdownBlock source={source} tree={tree} variant={variant} components={components} />
       </Fragment>
     ));
-    if (!skippable) return pieces;
-    return <div style={{ contentVisibility: 'auto', containIntrinsicSize: SKIPPED_GROUP_GUESS }}>{pieces}</div>;
+    if (!boxed) return pieces;
+    // The group still filling has a box too, one without layout of its own: a group
+    // turning skippable then keeps its element, so React keeps its blocks as they are
+    // (a new parent element would render and parse all 64 of them again).
+    return <div style={skippable ? SKIPPED_GROUP_STYLE : FILLING_GROUP_STYLE}>{pieces}</div>;
   },
   (before, after) =>
     before.variant === after.variant &&
     before.components === after.components &&
     before.followsOthers === after.followsOthers &&
+    before.boxed === after.boxed &&
     before.skippable === after.skippable &&
     before.blocks.length === after.blocks.length &&
     before.blocks.every((block, index) => block.source === after.blocks[index].source),
@@ -128,6 +137,7 @@ export function Markdown({ text, variant, components, className, skipOffscreen =
           followsOthers={index > 0}
           variant={variant}
           components={components}
+          boxed={skipOffscreen}
           // Only full groups before the last one: their pieces are finished.
           skippable={skipOffscreen && index < groups.length - 1}
         />

@@ -32,18 +32,30 @@ function withSortedAttributes(html: string): string {
   return template.innerHTML;
 }
 
-/** Renders every prefix a stream of `chunkSize` pieces would show, each compared with a whole render. */
-function expectStreamMatchesWholeRenders(text: string, variant: MarkdownVariant, chunkSize: number) {
-  const { container, rerender } = render(<Markdown text="" variant={variant} />);
+/** The markup of a text drawn with its groups in boxes (skipOffscreen), with the boxes taken out. */
+function withoutGroupBoxes(container: HTMLElement): string {
+  const copy = container.cloneNode(true) as HTMLElement;
+  for (const box of copy.querySelectorAll('.zandel-markdown > div')) box.replaceWith(...box.childNodes);
+  return copy.innerHTML;
+}
+
+/**
+ * Renders every prefix a stream of `chunkSize` pieces would show, each compared with a whole
+ * render; with `skipOffscreen`, the groups' boxes taken out first.
+ */
+function expectStreamMatchesWholeRenders(text: string, variant: MarkdownVariant, chunkSize: number, skipOffscreen = false): HTMLElement {
+  const { container, rerender } = render(<Markdown text="" variant={variant} skipOffscreen={skipOffscreen} />);
   for (let end = chunkSize; end < text.length + chunkSize; end += chunkSize) {
     const shown = text.slice(0, end);
-    rerender(<Markdown text={shown} variant={variant} />);
+    rerender(<Markdown text={shown} variant={variant} skipOffscreen={skipOffscreen} />);
     // React leaves an empty style attribute behind where an element it keeps loses its
     // style (a formula that was faulty a chunk earlier), and sets the attributes of an
     // element it keeps in another order; neither shows.
-    const streamed = withSortedAttributes(container.innerHTML.replaceAll(' style=""', ''));
+    const markup = skipOffscreen ? withoutGroupBoxes(container) : container.innerHTML;
+    const streamed = withSortedAttributes(markup.replaceAll(' style=""', ''));
     expect(streamed, `after ${JSON.stringify(shown)}`).toBe(withSortedAttributes(wholeRender(shown, variant)));
   }
+  return container;
 }
 
 const tricky: [string, MarkdownVariant, string][] = [
@@ -80,6 +92,13 @@ describe('piecewise rendering', () => {
     expectStreamMatchesWholeRenders(text, variant, 3);
     // A whole render for every chunk of the longest cases takes seconds on a busy machine.
   }, 30_000);
+
+  it('shows what a whole render shows for a chat answer of several groups drawn in boxes, chunk after chunk', () => {
+    // 72 short blocks: a full group and a filling one by the end; a formula every sixth block.
+    const text = Array.from({ length: 24 }, (_, i) => `- item${i % 2 === 0 ? ` $x_${i}$` : ''}\n\n${i}. step\n\n| a |\n|---|\n| ${i} |\n\n`).join('');
+    const container = expectStreamMatchesWholeRenders(text, 'chat', 97, true);
+    expect(Array.from(container.querySelectorAll<HTMLElement>('.zandel-markdown > div'), (box) => box.style.display || box.style.contentVisibility)).toEqual(['auto', 'contents']);
+  }, 120_000);
 
   it.each(tricky)('splits %s incrementally into the pieces of a whole split', (_case, variant, text) => {
     for (const chunkSize of [1, 2, 7]) {
