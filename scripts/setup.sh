@@ -13,6 +13,8 @@ test_packages=(xvfb xauth webkit2gtk-driver chromium imagemagick xdotool dbus-x1
   dpkg-dev lintian desktop-file-utils appstream python3-pyatspi at-spi2-core wine64 postgresql)
 
 packages=("${build_packages[@]}")
+# The deploy/ checks and the two-instance suite behind HAProxy.
+test_packages+=(haproxy nginx openssl curl)
 if [[ "${1:-}" == "--test" ]]; then packages+=("${test_packages[@]}"); fi
 
 missing=()

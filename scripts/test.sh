@@ -32,6 +32,12 @@ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DZANDEL_AUTOMATION=ON \
 cmake --build build-test -j2
 ctest --test-dir build-test --output-on-failure
 
+echo "== deployment files (haproxy -c, nginx -t, systemd-analyze verify)"
+tests/cluster/check_configs.sh build-test/service/zandel-service
+
+echo "== migrate-store: a SQLite installation into a throwaway PostgreSQL"
+scripts/with_postgres.sh tests/cluster/migrate_store.sh build-test/service/zandel-service
+
 echo "== portable core for Windows (mingw-w64 cross build, its tests run under wine64)"
 cmake -S . -B build-mingw -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=tools/mingw-w64.cmake
 cmake --build build-mingw -j2
@@ -48,6 +54,12 @@ npx vitest run --config tests/e2e/vitest.config.ts
 # suite builds its own copy of the pages for the service's address (out/ stays as is).
 echo "== page end-to-end tests against the local service (Chromium)"
 ZANDEL_SERVICE_BINARY="$PWD/build-test/service/zandel-service" npx vitest run --config tests/e2e-service/vitest.config.ts
+
+# Two instances on one throwaway PostgreSQL behind HAProxy from deploy/: the suite above
+# through the balancer, a sign-up confirmed on the other instance, attempt limits counted
+# across both, an instance killed under a write load.
+echo "== two service instances on PostgreSQL behind HAProxy"
+scripts/with_postgres.sh tests/cluster/run.sh build-test/service/zandel-service
 
 echo "== program end-to-end tests (WebKitGTK over WebDriver)"
 ZANDEL_APP_BINARY="$PWD/build-test/shell/zandel" npx vitest run --config tests/app/vitest.config.ts

@@ -7,6 +7,7 @@
 #include "http/router.h"
 #include "http/server.h"
 #include "services.h"
+#include "store/migrate_store.h"
 
 #include <curl/curl.h>
 #include <malloc.h>
@@ -24,6 +25,7 @@ constexpr int kOwnMappingBytes = 1024 * 1024;
 void printUsage() {
     std::cout << "Usage: zandel-service [--data-dir DIR] [--port N] [--host ADDRESS]\n"
                  "       zandel-service apps submit|review|message|list ... (reviewer commands)\n"
+                 "       zandel-service migrate-store --from <sqlite file> --to <postgresql url>\n"
                  "Serves the Zandel Service API (default http://127.0.0.1:"
               << ZANDEL_SERVICE_DEFAULT_PORT
               << ").\nSettings come from the environment; see service/README.md.\n";
@@ -69,6 +71,10 @@ int main(int argc, char** argv) {
         const char* key = std::getenv("ZANDEL_DEVELOPER_KEY");
         return appsMain(std::vector<std::string>(argv + 2, argv + argc), config,
                         key != nullptr ? std::optional<std::string>(key) : std::nullopt);
+    }
+    if (argc > 1 && std::string(argv[1]) == "migrate-store") {
+        return migrateStoreMain(std::vector<std::string>(argv + 2, argv + argc), std::cout,
+                                std::cerr);
     }
     if (!applyArguments(argc, argv, config)) {
         printUsage();

@@ -17,6 +17,7 @@
 #include "store/document_store.h"
 #include "store/pg_database.h"
 
+#include <atomic>
 #include <memory>
 
 namespace zandel::service {
@@ -49,6 +50,9 @@ struct Services {
     std::unique_ptr<AttemptCounter> probes;
     // Argon2id hashing and verification, off the request workers.
     std::unique_ptr<HashPool> hashes;
+    // Set by the server when it stops taking new connections before it exits;
+    // GET /healthz then answers 503 so a balancer sends no more.
+    std::atomic<bool> draining{false};
     // Every model request (streamed or structured) without holding a worker. Kept
     // last: it is destroyed first, cancelling what runs while the stores still exist.
     std::unique_ptr<ModelRelay> modelRelay;

@@ -119,6 +119,8 @@ Config configFromEnvironment(EnvironmentLookup lookup) {
     config.databaseUrl = readString(lookup, "ZANDEL_DATABASE_URL", "");
     config.databasePool =
         readNumber<std::size_t>(lookup, "ZANDEL_DATABASE_POOL", config.databasePool);
+    config.shutdownGraceSeconds =
+        readNumber<int>(lookup, "ZANDEL_SHUTDOWN_GRACE_SECONDS", config.shutdownGraceSeconds);
     for (const char* name : kExtraSettings) {
         config.extra[name] = readString(lookup, name, "");
     }

@@ -49,6 +49,9 @@ struct Config {
     // ZANDEL_DATABASE_POOL: database connections of this instance; 0 means one per
     // worker thread plus one.
     std::size_t databasePool = 0;
+    // On SIGTERM/SIGINT, how long requests in flight may take to finish before the
+    // service exits anyway (ZANDEL_SHUTDOWN_GRACE_SECONDS).
+    int shutdownGraceSeconds = 20;
 
     // Settings other parts of the service read by name (for example the language
     // model's); kept here so they are read in one place.

@@ -30,6 +30,7 @@ using tcp = net::ip::tcp;
 
 namespace {
 class AnswerChannel;
+class Session;
 } // namespace
 
 struct Server::State {
@@ -44,10 +45,14 @@ struct Server::State {
     // Answers completed or fed from other threads; closed when the server stops.
     std::mutex answerChannelsMutex;
     std::vector<std::weak_ptr<AnswerChannel>> answerChannels;
+    // Every connection, so a drain can close the ones waiting for a next request.
+    std::mutex sessionsMutex;
+    std::vector<std::weak_ptr<Session>> sessions;
     net::io_context io;
     std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
     std::unique_ptr<net::thread_pool> workers;
-    tcp::acceptor acceptor{io};
+    // On a strand of its own: a drain closes it while an accept may be finishing.
+    tcp::acceptor acceptor{net::make_strand(io)};
     std::vector<std::thread> ioThreads;
     std::mutex stopMutex;
     std::condition_variable stopped;
@@ -55,6 +60,7 @@ struct Server::State {
 
     State(Services& s, const Router& r) : services(s), router(r), bodyBudget(s.config.bodyBudget) {}
     const Config& config() const { return services.config; }
+    bool draining() const { return services.draining; }
 };
 
 namespace {
@@ -190,7 +196,25 @@ public:
     ~Session() { --state_.connections; }
 
     void start() {
+        {
+            std::lock_guard lock(state_.sessionsMutex);
+            auto& open = state_.sessions;
+            open.erase(std::remove_if(open.begin(), open.end(),
+                                      [](const std::weak_ptr<Session>& s) { return s.expired(); }),
+                       open.end());
+            open.push_back(weak_from_this());
+        }
         net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->readRequest(); });
+    }
+
+    // Draining: a connection waiting for its next request closes now; one with a
+    // request under way closes after its answer.
+    void closeIfIdle() {
+        net::post(stream_.get_executor(), [self = shared_from_this()] {
+            if (self->waitingForRequest_) {
+                self->close();
+            }
+        });
     }
 
     // Used by the stream writer from a worker thread: sends one chunk and waits.
@@ -228,9 +252,11 @@ private:
         // Waiting for a request to begin is limited by the idle time; once its first
         // bytes arrive, the whole request must arrive within the request time.
         stream_.expires_after(std::chrono::seconds(state_.config().idleTimeoutSeconds));
+        waitingForRequest_ = true;
         stream_.async_read_some(
             buffer_.prepare(kFirstReadBytes),
             [self = shared_from_this()](beast::error_code error, std::size_t received) {
+                self->waitingForRequest_ = false;
                 if (error) {
                     self->close();
                     return;
@@ -464,6 +490,9 @@ private:
         message.set(http::field::vary, "Origin");
         for (const auto& [name, value] : response.headers) {
             message.set(name, value);
+        }
+        if (state_.draining()) {
+            keepAlive_ = false; // the client opens its next connection elsewhere
         }
         message.keep_alive(keepAlive_);
     }
@@ -721,7 +750,7 @@ private:
     }
 
     void afterResponse(beast::error_code error) {
-        if (error || !keepAlive_ || state_.stopping) {
+        if (error || !keepAlive_ || state_.stopping || state_.draining()) {
             close();
             return;
         }
@@ -758,7 +787,8 @@ private:
     bool writing_ = false;
     bool watching_ = false;
     bool bodyDone_ = false;
-    bool closedByBody_ = false; // the pushed body broke or was aborted
+    bool closedByBody_ = false;      // the pushed body broke or was aborted
+    bool waitingForRequest_ = false; // idle between requests (on the strand)
 };
 
 bool AnswerChannel::write(std::string chunk) {
@@ -799,6 +829,7 @@ void acceptNext(Server::State& state) {
                 return;
             }
             if (!error) {
+                // A connection accepted as a drain began is still served.
                 if (state.connections >= state.config().maxConnections) {
                     // Over the limit: a short refusal, then the connection is dropped.
                     beast::error_code ignored;
@@ -809,6 +840,9 @@ void acceptNext(Server::State& state) {
                 } else {
                     std::make_shared<Session>(std::move(socket), state)->start();
                 }
+            }
+            if (state.draining()) {
+                return;
             }
             acceptNext(state);
         });
@@ -844,7 +878,7 @@ void Server::stop() {
     if (state_->stopping.exchange(true)) {
         return;
     }
-    net::post(state_->io, [this] {
+    net::post(state_->acceptor.get_executor(), [this] {
         beast::error_code ignored;
         state_->acceptor.close(ignored);
     });
@@ -879,11 +913,69 @@ void Server::stop() {
     state_->stopped.notify_all();
 }
 
+void Server::beginDrain() {
+    if (state_->stopping || state_->services.draining.exchange(true)) {
+        return;
+    }
+    // Closed on the acceptor's strand; once that ran, a new connection is refused.
+    std::promise<void> closed;
+    net::post(state_->acceptor.get_executor(), [this, &closed] {
+        beast::error_code ignored;
+        state_->acceptor.close(ignored);
+        closed.set_value();
+    });
+    closed.get_future().wait();
+    std::vector<std::shared_ptr<Session>> sessions;
+    {
+        std::lock_guard lock(state_->sessionsMutex);
+        for (const auto& weak : state_->sessions) {
+            if (auto session = weak.lock()) {
+                sessions.push_back(std::move(session));
+            }
+        }
+    }
+    for (const auto& session : sessions) {
+        session->closeIfIdle();
+    }
+}
+
+bool Server::finishDrain(std::chrono::milliseconds grace) {
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    while (state_->connections > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const bool finished = state_->connections == 0;
+    stop();
+    return finished;
+}
+
 void Server::waitForSignal() {
     net::io_context signalContext;
     net::signal_set signals(signalContext, SIGINT, SIGTERM);
-    signals.async_wait([](beast::error_code, int) {});
+    int received = 0;
+    const auto listen = [&] {
+        signals.async_wait([&received](beast::error_code error, int) {
+            if (!error) {
+                ++received;
+            }
+        });
+    };
+    listen();
     signalContext.run();
+    const int graceSeconds = state_->config().shutdownGraceSeconds;
+    log::info("stopping: new connections are refused; requests in flight have " +
+              std::to_string(graceSeconds) + " s to finish (a second signal stops at once)");
+    beginDrain();
+    signalContext.restart();
+    listen();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(graceSeconds);
+    while (state_->connections > 0 && received < 2 && std::chrono::steady_clock::now() < deadline) {
+        signalContext.run_for(std::chrono::milliseconds(50));
+    }
+    const std::size_t left = state_->connections;
+    if (left > 0) {
+        log::info("stopping with " + std::to_string(left) + " connection(s) still open");
+    }
     stop();
 }
 

@@ -3,6 +3,7 @@
 // run on a separate worker pool so a slow database call or model request never
 // holds up other connections.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,7 +27,18 @@ public:
     // Stops accepting, closes every connection and joins the threads.
     void stop();
 
-    // Blocks until stop() is called or SIGINT/SIGTERM arrives (for main).
+    // The first half of a graceful stop: the listening socket closes (a new
+    // connection is refused once this returns), kept-alive connections waiting for
+    // a next request close, and answers still to come end with "Connection: close".
+    // Requests in flight go on.
+    void beginDrain();
+
+    // Waits up to `grace` for the open connections to end, then stops. true when
+    // every connection ended in time.
+    bool finishDrain(std::chrono::milliseconds grace);
+
+    // For main: blocks until SIGINT or SIGTERM, drains for up to the configured
+    // grace (a second signal cuts it short), then stops.
     void waitForSignal();
 
     std::size_t openConnections() const;

@@ -15,6 +15,7 @@ void registerAllRoutes(Router& router) {
     registerHubRoutes(router);
     registerStudyRoutes(router);
     registerDeveloperRoutes(router);
+    registerHealthRoutes(router);
 }
 
 } // namespace zandel::service

@@ -16,5 +16,6 @@ void registerWritingAiRoutes(Router& router);  // suggestions, photo import, rew
 void registerHubRoutes(Router& router);        // stock quotes, snapshot analysis, comparisons
 void registerStudyRoutes(Router& router);      // quizzes and flashcards
 void registerDeveloperRoutes(Router& router);  // developer platform and hosted frontends
+void registerHealthRoutes(Router& router);     // GET /healthz for a load balancer
 
 } // namespace zandel::service

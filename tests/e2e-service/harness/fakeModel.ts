@@ -47,12 +47,13 @@ export class FakeModel {
     return `http://127.0.0.1:${this.port}/v1`;
   }
 
-  async start(): Promise<void> {
+  /** Listens on `port` (0: any free one). */
+  async start(port = 0): Promise<void> {
     if (this.server) return;
     const server = createServer((request, response) => {
       void this.answer(request, response);
     });
-    await new Promise<void>((resolvePromise) => server.listen(0, '127.0.0.1', resolvePromise));
+    await new Promise<void>((resolvePromise) => server.listen(port, '127.0.0.1', resolvePromise));
     this.port = (server.address() as AddressInfo).port;
     this.server = server;
   }

@@ -6,7 +6,7 @@ import { HostStandIn } from '../../e2e/harness/hostStandIn';
 import { APP_ORIGIN } from '../../e2e/harness/origins';
 import { FakeModel } from './fakeModel';
 import { LocalService, removeFolder, temporaryFolder } from './localService';
-import { SERVICE_ORIGIN, SERVICE_PORT } from './origins';
+import { EXTERNAL_SERVICE_URL, SERVICE_ORIGIN, SERVICE_PORT } from './origins';
 
 export { APP_ORIGIN } from '../../e2e/harness/origins';
 export { SERVICE_ORIGIN } from './origins';
@@ -47,8 +47,8 @@ export async function startStack(): Promise<Stack> {
   const folder = temporaryFolder('zandel-e2e-service-');
   const dataDir = `${folder}/data`;
   const model = new FakeModel();
-  await model.start();
-  const service = new LocalService({
+  await model.start(EXTERNAL_SERVICE_URL ? externalModelPort() : 0);
+  const service = EXTERNAL_SERVICE_URL ? externalService() : new LocalService({
     port: SERVICE_PORT,
     dataDir,
     env: {
@@ -64,6 +64,30 @@ export async function startStack(): Promise<Stack> {
   await service.start();
   await appServer.start();
   return stack;
+}
+
+function requiredSetting(name: string): string {
+  const value = process.env[name];
+  if (!value) throw new Error(`ZANDEL_E2E_SERVICE_URL is set, so ${name} must be too`);
+  return value;
+}
+
+/** The model port the running service was given (its ZANDEL_LLM_BASE_URL). */
+function externalModelPort(): number {
+  return Number(requiredSetting('ZANDEL_E2E_MODEL_PORT'));
+}
+
+/**
+ * The service someone else runs: its instances' logs (comma list), and for the
+ * reviewer commands the database they share (ZANDEL_DATABASE_URL or
+ * ZANDEL_SERVICE_DATA_DIR, passed on as given). The model key and name must be
+ * this file's MODEL_KEY and MODEL_NAME.
+ */
+function externalService(): LocalService {
+  const shared = Object.fromEntries(
+    ['ZANDEL_DATABASE_URL', 'ZANDEL_SERVICE_DATA_DIR'].flatMap((name) => (process.env[name] ? [[name, process.env[name] ?? '']] : [])),
+  );
+  return new LocalService({ port: SERVICE_PORT, env: shared, runningWithLogs: requiredSetting('ZANDEL_E2E_SERVICE_LOGS').split(',') });
 }
 
 /** Stops everything this file started (afterAll); safe to call twice. */

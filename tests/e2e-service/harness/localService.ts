@@ -1,5 +1,5 @@
 import { execFile, type ChildProcess } from 'node:child_process';
-import { appendFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { appendFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
@@ -18,6 +18,12 @@ export interface LocalServiceOptions {
   dataDir?: string;
   /** Every line the service writes is also appended here (like scripts/run.sh's log). */
   logFile?: string;
+  /**
+   * The service runs already (started by someone else, e.g. several instances behind
+   * a balancer on `port`): start only waits for it, stop leaves it, and its log is
+   * read from these files (every instance's).
+   */
+  runningWithLogs?: string[];
 }
 
 async function answersWarmUp(port: number): Promise<boolean> {
@@ -55,6 +61,8 @@ export class LocalService {
 
   /** Everything the service logged since this object was made (restarts included). */
   get log(): string {
+    const files = this.options.runningWithLogs;
+    if (files) return files.map((file) => readFileSync(file, 'utf8')).join('\n');
     return this.logText;
   }
 
@@ -70,6 +78,10 @@ export class LocalService {
   }
 
   async start(): Promise<void> {
+    if (this.options.runningWithLogs) {
+      await this.waitForRunning();
+      return;
+    }
     if (this.child) return;
     if (await answersWarmUp(this.options.port)) {
       throw new Error(`something already answers on port ${this.options.port}: a zandel-service left running?`);
@@ -93,6 +105,14 @@ export class LocalService {
         await this.stop();
         throw new Error(`zandel-service did not answer on port ${this.options.port} within 15 s:\n${this.logText.slice(-2000)}`);
       }
+      await new Promise((resolvePromise) => setTimeout(resolvePromise, 100));
+    }
+  }
+
+  private async waitForRunning(): Promise<void> {
+    const deadline = Date.now() + 15_000;
+    while (!(await answersWarmUp(this.options.port))) {
+      if (Date.now() > deadline) throw new Error(`nothing answers on port ${this.options.port}`);
       await new Promise((resolvePromise) => setTimeout(resolvePromise, 100));
     }
   }
@@ -128,7 +148,7 @@ export class LocalService {
     const pattern = new RegExp(`${kind} code for ${email.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}: (\\d{6})`, 'g');
     const deadline = Date.now() + timeoutMs;
     for (;;) {
-      const codes = [...this.logText.matchAll(pattern)].map((match) => match[1]);
+      const codes = [...this.log.matchAll(pattern)].map((match) => match[1]);
       if (codes.length > 0) return codes[codes.length - 1];
       if (Date.now() > deadline) throw new Error(`no ${kind} code for ${email} in the service log:\n${this.logText.slice(-2000)}`);
       await new Promise((resolvePromise) => setTimeout(resolvePromise, 100));

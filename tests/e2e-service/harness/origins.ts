@@ -1,5 +1,11 @@
+/**
+ * A service already running that the suite uses instead of starting its own, e.g.
+ * instances behind a balancer (tests/cluster/run.sh): its loopback address.
+ */
+export const EXTERNAL_SERVICE_URL = process.env.ZANDEL_E2E_SERVICE_URL;
+
 /** The real service of this suite; the private page build points here. */
-export const SERVICE_PORT = 47820;
+export const SERVICE_PORT = EXTERNAL_SERVICE_URL ? Number(new URL(EXTERNAL_SERVICE_URL).port) : 47820;
 export const SERVICE_ORIGIN = `http://127.0.0.1:${SERVICE_PORT}`;
 
 /**
