@@ -84,6 +84,21 @@ echo "second run:"
 "$service_binary" migrate-store --from "$sqlite_file" --to "$target" | tee "$work/second.txt"
 grep -q 'nothing new to copy' "$work/second.txt" || fail "the second run copied rows again"
 
+# The moved account signs in on a service that runs on the copy and finds its documents.
+ZANDEL_SERVICE_PORT="$port" ZANDEL_DATABASE_URL="$target" \
+  "$service_binary" --data-dir "$work/data-pg" >"$work/service-pg.log" 2>&1 &
+service_pid=$!
+for _ in $(seq 100); do curl -sf -o /dev/null "$origin/healthz" && break; sleep 0.1; done
+signed_in=$(curl -sf -X POST "$origin/api/login" -H 'un: mo@example.com' -H 'pw: correct horse battery') ||
+  fail "the moved account cannot sign in on PostgreSQL"
+[[ "$signed_in" == *"$account"* ]] || fail "sign-in on PostgreSQL answered another account: $signed_in"
+notes=$(curl -sf "$origin/api/tarvel/webapp/get_notes" -H "account-id: $account" -H 'fw: yes' |
+  node -e 'let t = ""; process.stdin.on("data", (d) => (t += d)).on("end", () => console.log(JSON.parse(t).Notes.length))')
+((notes == 3)) || fail "the moved account sees $notes documents on PostgreSQL, not 3"
+kill -TERM "$service_pid"
+wait "$service_pid" || fail "the PostgreSQL service did not stop cleanly"
+service_pid=""
+echo "the moved account signs in on PostgreSQL and sees its 3 documents"
 echo "a target with a row the source does not have:"
 psql "$target" -qtAc "INSERT INTO documents (account_id, name, content, created_at, updated_at) SELECT id, 'Stray', '', 0, 0 FROM accounts" >/dev/null
 status=0
