@@ -79,6 +79,22 @@ test('a sign-up started on one instance is confirmed on the other, and signs in 
   }
   console.log('checked: sign-up on instance 1, confirmed on instance 2, signed in on both');
 });
+// Attempt limits live in PostgreSQL, so wrong passwords sent to either instance count
+// together: with each instance counting alone, neither would reach the limit here.
+test.runIf(process.env.ZANDEL_CLUSTER_STORE === 'postgresql')('failed logins count across both instances', async () => {
+  await signUp(0, 1, 'limits@example.com', 'correct horse battery');
+  const statuses: number[] = [];
+  for (let attempt = 0; attempt < 6; attempt += 1) {
+    const login = await fetch(`${instances[attempt % 2]}/api/login`, { method: 'POST', headers: { un: 'limits@example.com', pw: `wrong guess ${attempt}` } });
+    statuses.push(login.status);
+    if (login.status === 429) expect(Number(login.headers.get('retry-after'))).toBeGreaterThan(0);
+  }
+  // Five free tries in all (three on one instance, two on the other), then a wait.
+  expect(statuses.slice(0, 5)).not.toContain(429);
+  expect(statuses[5]).toBe(429);
+  console.log(`checked: wrong passwords alternating between the instances: ${statuses.join(', ')}`);
+});
+
 
 test('an instance killed during a write load loses no acknowledged write and is taken out', async () => {
   const accountId = await signUp(0, 0, 'writer@example.com', 'correct horse battery');

@@ -180,6 +180,7 @@ for file in tests/cluster/*.cluster.test.ts; do
   "${clean_env[@]}" ZANDEL_CLUSTER_BALANCER="$balancer" ZANDEL_CLUSTER_INSTANCES="$instances" \
     ZANDEL_CLUSTER_PIDS="${instance_pids[0]},${instance_pids[1]}" ZANDEL_CLUSTER_LOGS="$logs" \
     ZANDEL_CLUSTER_BALANCER_LOG="$work/haproxy.log" ZANDEL_CLUSTER_MODEL_PORT="$model_port" \
+    ZANDEL_CLUSTER_STORE="$([[ -n "$database_url" ]] && echo postgresql || echo sqlite)" \
     npx vitest run --config tests/cluster/vitest.config.ts --reporter verbose "$file"
   # A check may have stopped or killed an instance; the ones left drain.
   for pid in "${instance_pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
