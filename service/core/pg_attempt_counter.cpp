@@ -83,6 +83,14 @@ void PgAttemptCounter::pruneNowAndThen(std::int64_t now) {
         connection.prepare("DELETE FROM attempt_counts WHERE limiter = $1 AND last_attempt <= $2")
             .bindAll(limiter_, now - rules_.forgetAfterMillis)
             .run();
+        // A flood of new keys (random ids, many clients) is bounded as in memory: past
+        // the entry cap, the keys idle the longest go first.
+        connection
+            .prepare("DELETE FROM attempt_counts WHERE limiter = $1 AND last_attempt < "
+                     "(SELECT last_attempt FROM attempt_counts WHERE limiter = $1 "
+                     "ORDER BY last_attempt DESC OFFSET $2 LIMIT 1)")
+            .bindAll(limiter_, static_cast<std::int64_t>(rules_.maxEntries))
+            .run();
     });
 }
 

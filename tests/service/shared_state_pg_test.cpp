@@ -132,6 +132,22 @@ TEST_F(SharedPgStateTest, ForgottenRowsArePrunedAsAttemptsGoOn) {
     EXPECT_EQ(logins.size(), 1u) << "another limit's rows were pruned";
 }
 
+TEST_F(SharedPgStateTest, AFloodOfNewKeysIsCutToTheEntryCapKeepingTheNewest) {
+    AttemptRules rules = fixedLimitRules(3, 3'600'000);
+    rules.maxEntries = 10;
+    PgAttemptCounter flooded(*first_, "probes", rules);
+    // 40 keys over two prune intervals, none old enough to be forgotten.
+    for (int i = 0; i < 40; ++i) {
+        flooded.recordFailure("random-id-" + std::to_string(i), 1000 + i);
+    }
+    for (int i = 0; i < 3; ++i) {
+        flooded.recordFailure("late", 70'000);
+    }
+    EXPECT_LE(flooded.size(), 11u) << "the rows past the cap stayed";
+    EXPECT_EQ(flooded.waitMillis("late", 70'000), 3'600'000) << "the newest key was dropped";
+    EXPECT_EQ(flooded.waitMillis("random-id-0", 70'000), 0);
+}
+
 TEST_F(SharedPgStateTest, FrontendFilesWrittenThroughOneInstanceAreReadThroughTheOther) {
     first_->read([](PgConnection& connection) {
         connection.execute(
