@@ -1,6 +1,7 @@
 #include "developer/developer_store.h"
 
 #include "store/database.h"
+#include "store/store_rows.h"
 
 #include <nlohmann/json.hpp>
 
@@ -61,26 +62,6 @@ CREATE INDEX developer_messages_app ON developer_messages(app_id, id);
 )sql";
 
 namespace {
-
-constexpr const char* kAppColumns =
-    "SELECT id, name, developer_key_hash, author, description, category, authorized, "
-    "app_status, source_code, denial_reason, created_at FROM developer_apps";
-
-DeveloperApp appFromRow(const Statement& row) {
-    DeveloperApp app;
-    app.id = row.columnText(0);
-    app.name = row.columnText(1);
-    app.developerKeyHash = row.columnText(2);
-    app.author = row.columnText(3);
-    app.description = row.columnText(4);
-    app.category = row.columnText(5);
-    app.authorized = row.columnText(6);
-    app.appStatus = row.columnText(7);
-    app.sourceCode = row.columnText(8);
-    app.denialReason = row.columnText(9);
-    app.createdAt = row.columnInt(10);
-    return app;
-}
 
 // Reads the actions and the frontend of apps read from developer_apps.
 void completeApps(Connection& connection, std::vector<DeveloperApp>& apps) {

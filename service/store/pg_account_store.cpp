@@ -1,37 +1,15 @@
 #include "store/pg_database.h"
 #include "store/pg_stores.h"
+#include "store/store_rows.h"
 
 namespace zandel::service {
 
 namespace {
 
-constexpr const char* kAccountColumns =
-    "id, username, email, COALESCE(password_hash, ''), google_subject, verified, created_at, "
-    "email_proven";
-
 // Advisory lock classes: writers that work on one address take turns on it, on
 // every instance (the second number is the address's hash).
 constexpr int kEmailCodeLockClass = 0x7A65;    // email-change codes of an address
 constexpr int kVerificationLockClass = 0x7A76; // verifying sign-ups of an address
-
-Account accountFromRow(const PgStatement& row) {
-    Account account;
-    account.id = row.columnText(0);
-    account.username = row.columnText(1);
-    account.email = row.columnText(2);
-    account.passwordHash = row.columnText(3);
-    if (!row.columnIsNull(4)) {
-        account.googleSubject = row.columnText(4);
-    }
-    account.verified = row.columnInt(5) != 0;
-    account.createdAt = row.columnInt(6);
-    account.emailProven = row.columnInt(7) != 0;
-    return account;
-}
-
-std::optional<std::string> optionalHash(const std::string& hash) {
-    return hash.empty() ? std::nullopt : std::optional<std::string>(hash);
-}
 
 class PgAccountStore final : public AccountStore {
 public:

@@ -1,31 +1,12 @@
 #include "store/pg_database.h"
 #include "store/pg_stores.h"
+#include "store/store_rows.h"
 
 #include <nlohmann/json.hpp>
 
 namespace zandel::service {
 
 namespace {
-
-constexpr const char* kAppColumns =
-    "SELECT id, name, developer_key_hash, author, description, category, authorized, "
-    "app_status, source_code, denial_reason, created_at FROM developer_apps";
-
-DeveloperApp appFromRow(const PgStatement& row) {
-    DeveloperApp app;
-    app.id = row.columnText(0);
-    app.name = row.columnText(1);
-    app.developerKeyHash = row.columnText(2);
-    app.author = row.columnText(3);
-    app.description = row.columnText(4);
-    app.category = row.columnText(5);
-    app.authorized = row.columnText(6);
-    app.appStatus = row.columnText(7);
-    app.sourceCode = row.columnText(8);
-    app.denialReason = row.columnText(9);
-    app.createdAt = row.columnInt(10);
-    return app;
-}
 
 std::vector<std::pair<std::string, std::string>> payloadFromJson(const std::string& text) {
     std::vector<std::pair<std::string, std::string>> payload;

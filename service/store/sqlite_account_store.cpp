@@ -1,32 +1,10 @@
 #include "store/database.h"
 #include "store/sqlite_stores.h"
+#include "store/store_rows.h"
 
 namespace zandel::service {
 
 namespace {
-
-constexpr const char* kAccountColumns =
-    "id, username, email, COALESCE(password_hash, ''), google_subject, verified, created_at, "
-    "email_proven";
-
-Account accountFromRow(const Statement& row) {
-    Account account;
-    account.id = row.columnText(0);
-    account.username = row.columnText(1);
-    account.email = row.columnText(2);
-    account.passwordHash = row.columnText(3);
-    if (!row.columnIsNull(4)) {
-        account.googleSubject = row.columnText(4);
-    }
-    account.verified = row.columnInt(5) != 0;
-    account.createdAt = row.columnInt(6);
-    account.emailProven = row.columnInt(7) != 0;
-    return account;
-}
-
-std::optional<std::string> optionalHash(const std::string& hash) {
-    return hash.empty() ? std::nullopt : std::optional<std::string>(hash);
-}
 
 class SqliteAccountStore final : public AccountStore {
 public:

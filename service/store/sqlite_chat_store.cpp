@@ -1,21 +1,12 @@
 #include "store/database.h"
 #include "store/sqlite_stores.h"
+#include "store/store_rows.h"
 
 #include <unordered_map>
 
 namespace zandel::service {
 
 namespace {
-
-ChatMessage messageFromRow(const Statement& row, int first) {
-    ChatMessage message;
-    message.id = row.columnText(first);
-    message.contentType = row.columnText(first + 1);
-    message.content = row.columnText(first + 2);
-    message.userSent = row.columnInt(first + 3) != 0;
-    message.createdAt = row.columnInt(first + 4);
-    return message;
-}
 
 class SqliteChatStore final : public ChatStore {
 public:

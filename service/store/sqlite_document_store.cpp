@@ -1,20 +1,10 @@
 #include "store/database.h"
 #include "store/sqlite_stores.h"
+#include "store/store_rows.h"
 
 namespace zandel::service {
 
 namespace {
-
-Document documentFromRow(const Statement& row) {
-    Document document;
-    document.id = row.columnInt(0);
-    document.name = row.columnText(1);
-    document.content = row.columnText(2);
-    document.source = row.columnText(3);
-    document.createdAt = row.columnInt(4);
-    document.updatedAt = row.columnInt(5);
-    return document;
-}
 
 class SqliteDocumentStore final : public DocumentStore {
 public:
