@@ -22,12 +22,13 @@ const SIZES = [
   { name: '5 MiB', bytes: 5 * 1024 * 1024 },
 ];
 
-function body(bytes: number): { chunks: string[]; length: number } {
+/** A word-framed answer of about `bytes`, one word per line, ending with "finished". */
+function body(bytes: number): string[] {
   const line = 'data: streaming\n';
-  const text = line.repeat(Math.ceil(bytes / line.length)) + 'data: [DONE]\n';
+  const text = line.repeat(Math.ceil(bytes / line.length)) + 'data: finished\ndata: [DONE]\n';
   const chunks: string[] = [];
   for (let at = 0; at < text.length; at += CHUNK_BYTES) chunks.push(text.slice(at, at + CHUNK_BYTES));
-  return { chunks, length: Math.ceil(bytes / line.length) * ' streaming'.length };
+  return chunks;
 }
 
 // Two probes: a 4 ms timer whose longest wait beyond its 4 ms is the longest the page's
@@ -40,13 +41,18 @@ const PROBE = `
   requestAnimationFrame(frame);
   const tick = () => { const p = window.__probe; const now = performance.now(); p.longestBlock = Math.max(p.longestBlock, now - p.lastTick - 4); p.lastTick = now; if (p.run) setTimeout(tick, 4); };
   setTimeout(tick, 4);
-  // Characters of the newest answer, read block by block (one textContent of a whole
-  // 5 MiB answer would itself block the page).
-  window.__answerLength = () => {
+  // Whether the newest answer's end is drawn and in view: its last drawn block ends with
+  // the given words and lies inside the conversation's visible part. (A long answer is
+  // drawn only near the screen, so counting its characters in the page says nothing.)
+  window.__endInView = (words) => {
     const bubble = [...document.querySelectorAll('[data-testid="answer-bubble"]')].pop();
-    let length = 0;
-    for (const node of bubble?.childNodes ?? []) length += node.textContent.length;
-    return length;
+    const area = document.querySelector('[data-testid="pane-end"]')?.parentElement;
+    const markdown = bubble ? [...bubble.querySelectorAll('.zandel-markdown')].pop() : undefined;
+    const last = markdown?.lastElementChild;
+    if (!last || !area || !last.textContent.trimEnd().endsWith(words)) return false;
+    const box = last.getBoundingClientRect();
+    const view = area.getBoundingClientRect();
+    return box.bottom <= view.bottom + 1 && box.bottom > view.top;
   };`;
 
 const READ_PROBE = `
@@ -106,7 +112,7 @@ async function main() {
     // BENCH_SIZES="1 MiB" runs only the sizes named.
     const only = process.env.BENCH_SIZES?.split(',').map((name) => name.trim());
     for (const size of SIZES.filter((s) => !only || only.includes(s.name)).filter(() => !process.env.BENCH_MARKDOWN_ONLY)) {
-      const { chunks, length } = body(size.bytes);
+      const chunks = body(size.bytes);
       fake.service.handle('POST', '/api/send_aichat', () => ({ headers: { 'Content-Type': 'text/event-stream; charset=utf-8' }, chunks, delayMs: 1 }));
       // Floor: the page reads the same body and draws nothing (its longest block too).
       await app.execute(PROBE);
@@ -129,15 +135,10 @@ async function main() {
       await app.execute(PROBE);
       const start = Date.now();
       await app.type(WIDE_INPUT, 'Tell me' + ENTER);
-      await waitFor(
-        async () => ((await app.execute<boolean>(`return window.__answerLength() >= arguments[0]`, length)) === true ? true : undefined),
-        'the whole answer',
-        600_000,
-      );
+      await waitFor(async () => ((await app.execute<boolean>(`return window.__endInView('finished')`)) === true ? true : undefined), 'the whole answer', 600_000);
       const total = Date.now() - start;
       const probe = await app.execute<{ longestBlock: number; frameMedian: number; longestFrame: number }>(READ_PROBE);
-      const shown = await app.execute<number>(`return window.__answerLength()`);
-      console.log(`  ${size.name}: whole answer on screen after ${total} ms (floor, body only read: ${floor.toFixed(0)} ms, ${(total / floor).toFixed(2)}×); longest main-thread block ${probe.longestBlock.toFixed(0)} ms (floor ${floorBlock.toFixed(0)} ms); frames ${probe.frameMedian.toFixed(0)} ms median, longest ${probe.longestFrame.toFixed(0)} ms; ${shown} of ${length} characters shown`);
+      console.log(`  ${size.name}: whole answer on screen (its end drawn in view) after ${total} ms (floor, body only read: ${floor.toFixed(0)} ms, ${(total / floor).toFixed(2)}×); longest main-thread block ${probe.longestBlock.toFixed(0)} ms (floor ${floorBlock.toFixed(0)} ms); frames ${probe.frameMedian.toFixed(0)} ms median, longest ${probe.longestFrame.toFixed(0)} ms`);
     }
     await markdownAnswers(app, fake);
     await app.end();
@@ -180,20 +181,19 @@ function wordsBody(bytes: number, chunkBytes: number): { chunks: string[]; endWo
 }
 
 /**
- * The 1 MiB answer as Markdown from our service (marked pieces) beside today's plain-text
- * path (the word framing: one paragraph, drawn as plain text) and the floor, streamed in
- * 16 KiB chunks and sent at once.
+ * The 1 MiB answer as Markdown from our service (marked pieces) beside the word framing
+ * (one paragraph of words) and the floor, streamed in 16 KiB chunks and sent at once.
  */
 async function markdownAnswers(app: Session, fake: FakeServiceRun): Promise<void> {
   const text = markdownAnswer(1024 * 1024);
-  console.log(`1 MiB answers in the real app (WebKitGTK): Markdown (${text.length} characters, ${(text.match(/\$/g) ?? []).length / 2} formulas) beside today's plain-text path and the floor`);
-  // The chat draws answers over 256 KB as plain text (ui/chat/longBlock.ts): the 1 MiB
-  // Markdown answer shows how, and the 200 KB one what Markdown costs below that size.
+  console.log(`1 MiB answers in the real app (WebKitGTK): Markdown (${text.length} characters, ${(text.match(/\$/g) ?? []).length / 2} formulas) beside the word framing and the floor`);
+  // The chat draws answers over 64 KB in pieces near the screen (ui/chat/LongAnswer.tsx):
+  // the 1 MiB and 200 KB answers show what that costs.
   const smaller = markdownAnswer(200 * 1024);
   const cases = [
-    { name: 'plain-text path (word framing), 16 KiB chunks', kind: 'words', chunkBytes: CHUNK_BYTES, text },
+    { name: 'word framing (one paragraph of words), 16 KiB chunks', kind: 'words', chunkBytes: CHUNK_BYTES, text },
     { name: 'Markdown (marked pieces), 16 KiB chunks', kind: 'markdown', chunkBytes: CHUNK_BYTES, text },
-    { name: 'plain-text path, sent at once', kind: 'words', chunkBytes: 0, text },
+    { name: 'word framing, sent at once', kind: 'words', chunkBytes: 0, text },
     { name: 'Markdown, sent at once', kind: 'markdown', chunkBytes: 0, text },
     { name: '200 KB Markdown answer, 16 KiB chunks', kind: 'markdown', chunkBytes: CHUNK_BYTES, text: smaller },
     { name: '200 KB Markdown answer, sent at once', kind: 'markdown', chunkBytes: 0, text: smaller },
@@ -227,10 +227,8 @@ async function markdownAnswers(app: Session, fake: FakeServiceRun): Promise<void
     const start = Date.now();
     await app.type(WIDE_INPUT, 'Tell me' + ENTER);
     // The end is on screen once the bubble's last drawn block holds the answer's last words.
-    const endShown = marked
-      ? `const b = document.querySelector('[data-testid="answer-bubble"]'); const last = b?.querySelector('.zandel-markdown')?.lastElementChild ?? b?.lastChild; return last?.textContent.includes(${JSON.stringify(END_MARK)}) === true`
-      : `const b = document.querySelector('[data-testid="answer-bubble"]'); return b?.lastChild?.textContent.endsWith('finished') === true`;
-    await waitFor(async () => ((await app.execute<boolean>(endShown)) ? true : undefined), 'the whole answer', 900_000);
+    const endWords = marked ? END_MARK : 'finished';
+    await waitFor(async () => ((await app.execute<boolean>(`return window.__endInView(arguments[0])`, endWords)) ? true : undefined), 'the whole answer', 900_000);
     const total = Date.now() - start;
     const probe = await app.execute<{ longestBlock: number; frameMedian: number; longestFrame: number }>(READ_PROBE);
     const rendered = await app.execute<{ formulas: number; tables: number }>(
@@ -280,20 +278,21 @@ async function largeStoredData(app: Session, fake: FakeServiceRun): Promise<void
     await app.execute(PROBE);
     start = Date.now();
     await app.click('//button[starts-with(normalize-space(), "Long answer")]', 'xpath');
-    await waitFor(async () => ((await app.execute<number>(`return window.__answerLength()`)) > 0 ? true : undefined), 'the first screen', 120_000);
-    const firstScreen = Date.now() - start;
+    const lastWord = storedThreads(20, long).Chats[0].chats.at(-1)!.MessageContent.trimEnd().split(/\s+/).pop()!;
     let peak = appTreePss();
     await waitFor(
       async () => {
         peak = Math.max(peak, appTreePss());
-        return (await app.execute<number>(`return window.__answerLength()`)) >= long.bytes ? true : undefined;
+        return (await app.execute<boolean>(`return window.__endInView(arguments[0])`, lastWord)) ? true : undefined;
       },
-      'the whole message',
+      'the end of the message in view',
       900_000,
     );
-    const whole = Date.now() - start;
+    const firstScreen = Date.now() - start;
+    await new Promise((r) => setTimeout(r, 2000));
+    peak = Math.max(peak, appTreePss());
     probe = await app.execute<{ longestBlock: number }>(READ_PROBE);
-    console.log(`  ${long.name}: first screen ${firstScreen} ms, whole text drawn ${(whole / 1000).toFixed(1)} s; longest block ${probe.longestBlock.toFixed(0)} ms; PSS ${before.toFixed(0)} → peak ${peak.toFixed(0)} MiB (+${(peak - before).toFixed(0)} MiB for ${long.bytes / 1048576} MiB of text)`);
+    console.log(`  ${long.name}: its end on screen ${firstScreen} ms after opening the thread; longest block ${probe.longestBlock.toFixed(0)} ms; PSS ${before.toFixed(0)} → peak ${peak.toFixed(0)} MiB (+${(peak - before).toFixed(0)} MiB for ${long.bytes / 1048576} MiB of text)`);
   }
 }
 

@@ -31,6 +31,9 @@ async function call(base: string, method: string, path: string, body?: unknown):
   return json.value;
 }
 
+/** How long a missing element is looked for again before the lookup fails. */
+const ELEMENT_GRACE_MS = 3000;
+
 export class Session {
   constructor(
     private readonly base: string,
@@ -66,9 +69,21 @@ export class Session {
     return (await this.command('POST', '/execute/async', { script, args })) as T;
   }
 
+  // Looks the element up again for a moment when it is missing: a view that React draws
+  // again between the test's last check and this lookup replaces its elements (the same
+  // grace a WebDriver implicit wait gives).
   private async element(selector: string, using: string): Promise<string> {
-    const element = (await this.command('POST', '/element', { using, value: selector })) as Record<string, string>;
-    return Object.values(element)[0];
+    const deadline = Date.now() + ELEMENT_GRACE_MS;
+    for (;;) {
+      try {
+        const element = (await this.command('POST', '/element', { using, value: selector })) as Record<string, string>;
+        return Object.values(element)[0];
+      } catch (error) {
+        if (!(error instanceof WebDriverError && error.error === 'no such element')) throw error;
+        if (Date.now() > deadline) throw new WebDriverError(error.status, error.error, `${using} ${selector}`);
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+    }
   }
 
   // `using` is a W3C locator strategy, e.g. 'xpath' for an element found by its text.

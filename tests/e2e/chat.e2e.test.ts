@@ -341,6 +341,94 @@ describe('Markdown answers', () => {
     expect(alerts).toEqual([]);
   });
 
+  /** Whether a paragraph or heading of the newest answer showing exactly `text` is drawn and wholly in view. */
+  const answerTextInView = (page: Page, text: string) =>
+    page.evaluate((wanted) => {
+      const bubbles = document.querySelectorAll('[data-testid="answer-bubble"]');
+      const shown = [...bubbles[bubbles.length - 1].querySelectorAll('p, h2')].find((element) => element.textContent === wanted);
+      const box = shown?.getBoundingClientRect();
+      const view = document.querySelector('[data-testid="pane-end"]')!.parentElement!.getBoundingClientRect();
+      return box !== undefined && box.top >= view.top && box.bottom <= view.bottom;
+    }, text);
+
+  /** A long Markdown answer: numbered sections with a table, code and a formula each, then an end line. */
+  const longAnswer = (sections: number) =>
+    Array.from(
+      { length: sections },
+      (_, i) => `## Part ${i + 1}\n\nThe cost is $T(n) = ${i} n$ here. ${'Some more prose. '.repeat(20)}\n\n| Case | Cost |\n|---|---|\n| ${i} | $n^2$ |\n\n\`\`\`js\nconst part = ${i};\n\nconsole.log(part);\n\`\`\`\n\n`,
+    ).join('') + 'End of the answer.\n';
+
+  test('a long answer is drawn near the screen only: its end at once, earlier parts as the reader scrolls back, the view kept in place', async () => {
+    const page = await openChat();
+    await page.getByRole('navigation', { name: 'Threads' }).getByRole('button', { name: /^Sample thread/ }).click();
+    const text = longAnswer(700); // about 400 KB
+    h!.service.handle('POST', '/api/send_aichat', () => ({
+      headers: { ...MARKED, 'Content-Type': 'text/event-stream; charset=utf-8' },
+      chunks: [markedChunks(text, 4096).join('')],
+    }));
+    await page.getByPlaceholder(WIDE_INPUT).fill('Tell me all');
+    await page.getByPlaceholder(WIDE_INPUT).press('Enter');
+    const bubble = answers(page).last();
+    const area = page.getByTestId('pane-end').locator('..');
+    const inView = (text: string) => answerTextInView(page, text);
+    await expect.poll(() => inView('End of the answer.'), { timeout: 15_000 }).toBe(true);
+    await expect.poll(() => inView('Part 700')).toBe(true);
+    expect(await bubble.getByRole('columnheader').last().textContent()).toBe('Cost');
+    // Only the pieces near the screen are drawn; the others keep their room.
+    const drawn = () => bubble.evaluate((element) => ({ rows: element.children.length, drawn: element.querySelectorAll(':scope > [data-row] > .zandel-markdown').length }));
+    const atEnd = await drawn();
+    expect(atEnd.rows).toBeGreaterThan(100);
+    expect(atEnd.drawn).toBeLessThan(12);
+    expect(await area.evaluate((element) => element.scrollHeight)).toBeGreaterThan(100_000);
+
+    // Half way up: what the reader sees stays in place while the piece above it is drawn
+    // (its real height replacing the estimate).
+    await area.evaluate((element) => element.scrollTo(0, element.scrollHeight / 2));
+    await page.waitForTimeout(500);
+    const rowsDrawn = () => bubble.evaluate((element) => [...element.querySelectorAll(':scope > [data-row]:has(> .zandel-markdown)')].map((row) => Number((row as HTMLElement).dataset.row)));
+    const firstDrawn = Math.min(...(await rowsDrawn()));
+    // The view's top goes just below the first drawn piece's top: the piece before it comes near.
+    const { scrolled, headingTop } = await area.evaluate((element, row) => {
+      const piece = element.querySelector(`[data-row="${row}"]`)!;
+      const heading = piece.querySelector('h2')!;
+      const before = element.scrollTop;
+      element.scrollTop = before - (element.getBoundingClientRect().top - piece.getBoundingClientRect().top) - 100;
+      return { scrolled: before - element.scrollTop, headingTop: heading.getBoundingClientRect().top };
+    }, firstDrawn);
+    await expect.poll(rowsDrawn).toContain(firstDrawn - 1);
+    await page.waitForTimeout(300);
+    const headingNow = await bubble.evaluate((element, row) => element.querySelector(`[data-row="${row}"] h2`)!.getBoundingClientRect().top, firstDrawn);
+    expect(scrolled).toBeGreaterThan(0);
+    expect(Math.abs(headingNow - headingTop)).toBeLessThan(4);
+
+    // At the top: the beginning, formatted.
+    await area.evaluate((element) => element.scrollTo(0, 0));
+    await expect.poll(() => inView('Part 1')).toBe(true);
+    expect((await drawn()).drawn).toBeLessThan(12);
+    expect(alerts).toEqual([]);
+  });
+
+  test('a long answer streamed in large chunks follows its end, and a stored one opens at its end', async () => {
+    const page = await openChat();
+    await page.getByRole('navigation', { name: 'Threads' }).getByRole('button', { name: /^Sample thread/ }).click();
+    const text = longAnswer(300);
+    const body = markedChunks(text, 64).join('');
+    const chunks: string[] = [];
+    for (let at = 0; at < body.length; at += 16_384) chunks.push(body.slice(at, at + 16_384));
+    h!.service.handle('POST', '/api/send_aichat', () => ({ headers: { ...MARKED, 'Content-Type': 'text/event-stream; charset=utf-8' }, chunks, delayMs: 20 }));
+    await page.getByPlaceholder(WIDE_INPUT).fill('Go');
+    await page.getByPlaceholder(WIDE_INPUT).press('Enter');
+    await expect.poll(() => page.getByRole('log', { name: 'Messages' }).getAttribute('aria-busy'), { timeout: 20_000 }).toBe('false');
+    await expect.poll(() => answerTextInView(page, 'End of the answer.')).toBe(true);
+    expect(await answerTextInView(page, 'Part 300')).toBe(true);
+    // Reopened from the thread list, the stored answer opens at its end as well.
+    await page.getByRole('button', { name: 'New', exact: true }).click();
+    await page.getByRole('heading', { name: 'New Chat' }).waitFor();
+    await page.getByRole('button', { name: /^Sample thread/ }).click();
+    await expect.poll(() => answerTextInView(page, 'End of the answer.')).toBe(true);
+    expect(alerts).toEqual([]);
+  });
+
   test('a stored Markdown answer renders the same when the thread is opened', async () => {
     h = await openApp({ path: '/', width: 850, height: 850, storage: SIGNED_IN });
     const chats = [

@@ -3,6 +3,7 @@
 // the reader scrolls up (see newestWindow.ts).
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from 'react';
 import type { MessageRecord } from './chatTypes';
+import { ConversationScrollArea } from './conversationScrollArea';
 import { MessageBubble, type ChatLayout } from './MessageBubble';
 import { hiddenAfterPage, hiddenAtOpen } from './newestWindow';
 
@@ -85,9 +86,11 @@ export function ConversationBody({ messages, layout, endRef, busy = false }: Con
       {/* A log: screen readers read new messages as they come, and a streaming answer
           (busy) only once it is whole. */}
       <div ref={listRef} role="log" aria-label="Messages" aria-busy={busy} className={`flex flex-col ${spacing.list}`}>
-        {messages.slice(current.hidden).map((message) => (
-          <MessageBubble key={message.MessageID} message={message} layout={layout} />
-        ))}
+        <ConversationScrollArea.Provider value={areaRef}>
+          {messages.slice(current.hidden).map((message) => (
+            <MessageBubble key={message.MessageID} message={message} layout={layout} />
+          ))}
+        </ConversationScrollArea.Provider>
       </div>
       <div ref={endRef} data-testid={spacing.endTestId} />
     </div>

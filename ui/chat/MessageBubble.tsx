@@ -4,7 +4,8 @@ import { memo } from 'react';
 import type { MessageRecord } from './chatTypes';
 import { ChatAnswer } from './ChatAnswer';
 import { GrowingText } from './GrowingText';
-import { showsAsPlainText } from './longBlock';
+import { LongAnswer } from './LongAnswer';
+import { isLongAnswer } from './longBlock';
 
 export type ChatLayout = 'wide' | 'narrow';
 
@@ -27,11 +28,13 @@ function MessageBubbleView({ message, layout }: MessageBubbleProps) {
   }
 
   const bubble = 'break-words px-4 py-3 font-inter text-sm font-light leading-relaxed';
-  if (!message.userSent && !showsAsPlainText(message.MessageContent)) {
-    // The assistant's answers are Markdown: the renderer lays out their line breaks.
+  if (!message.userSent) {
+    // The assistant's answers are Markdown: the renderer lays out their line breaks. A long
+    // one is drawn in pieces, only near the screen.
+    const Answer = isLongAnswer(message.MessageContent) ? LongAnswer : ChatAnswer;
     return (
       <div className={`flex ${side}`} data-message-id={message.MessageID}>
-        <ChatAnswer
+        <Answer
           text={message.MessageContent}
           className={`${width} min-w-0 bg-[#0F0F0F] border-l-2 border-white text-[#EAEAEA] ${bubble}`}
           testId="answer-bubble"
@@ -40,19 +43,16 @@ function MessageBubbleView({ message, layout }: MessageBubbleProps) {
     );
   }
 
-  // The user's own text stays plain, and so does an answer too long to render as Markdown
-  // (see longBlock.ts). Wide windows keep line breaks and runs
-  // of spaces; narrow ones let them collapse.
-  const colours = message.userSent
-    ? 'bg-[#262626] border border-white/15 text-white'
-    : 'bg-[#0F0F0F] border-l-2 border-white text-[#EAEAEA]';
+  // The user's own text stays plain. Wide windows keep line breaks and runs of spaces;
+  // narrow ones let them collapse.
+  const colours = 'bg-[#262626] border border-white/15 text-white';
   const whiteSpace = layout === 'wide' ? 'whitespace-pre-wrap' : 'whitespace-normal';
   return (
     <div className={`flex ${side}`} data-message-id={message.MessageID}>
       <GrowingText
         text={message.MessageContent}
         className={`${width} ${colours} ${whiteSpace} ${bubble}`}
-        testId={message.userSent ? 'user-bubble' : 'answer-bubble'}
+        testId="user-bubble"
       />
     </div>
   );

@@ -1,6 +1,6 @@
-import { hasLongStretch, LONGEST_MARKDOWN_ANSWER, showsAsPlainText } from './longBlock';
+import { hasLongStretch, LONGEST_MARKDOWN_ANSWER, isLongAnswer } from './longBlock';
 
-describe('a stretch too long to render as Markdown', () => {
+describe('a stretch too long to draw whole', () => {
   const para = (length: number) => 'w'.repeat(length);
   test.each([
     ['a short text', para(50), false],
@@ -14,9 +14,9 @@ describe('a stretch too long to render as Markdown', () => {
   });
 });
 
-test('an answer of short blocks shows as Markdown up to its size limit, as plain text beyond', () => {
+test('an answer of short blocks is drawn whole up to its size limit, in pieces beyond', () => {
   const block = 'A paragraph of an answer.\n\n';
   const atLimit = block.repeat(Math.floor(LONGEST_MARKDOWN_ANSWER / block.length));
-  expect(showsAsPlainText(atLimit)).toBe(false);
-  expect(showsAsPlainText(atLimit + block.repeat(2))).toBe(true);
+  expect(isLongAnswer(atLimit)).toBe(false);
+  expect(isLongAnswer(atLimit + block.repeat(2))).toBe(true);
 });

@@ -32,6 +32,16 @@ export interface ChatState extends ChatData {
   mobileEndRef: RefObject<HTMLDivElement | null>;
 }
 
+/**
+ * True when the end marker is more than two screens below the view: the scroll then jumps
+ * there (gliding through a long answer only draws what flies past).
+ */
+function isFarBelow(marker: HTMLElement): boolean {
+  const area = marker.parentElement;
+  if (!area) return false;
+  return marker.getBoundingClientRect().bottom - area.getBoundingClientRect().bottom > 2 * area.clientHeight;
+}
+
 function nowIso(): string {
   return new Date().toISOString();
 }
@@ -74,14 +84,17 @@ export function useChatState(accountID: string): ChatState {
   const creatingRef = useRef(false);
   const loadingThreadsRef = useRef(false);
 
-  // While an answer streams, at most once per frame (see oncePerFrame).
-  const [scrollToNewest] = useState(() =>
-    oncePerFrame(() => {
+  // While an answer streams, at most once per frame (see oncePerFrame). The scroll itself
+  // waits for the frame: a view that is drawn again right after this one (a long answer
+  // sizing its pieces for its measured width) has its final height by then.
+  const [scrollToNewest] = useState(() => {
+    const follow = () => {
       for (const marker of [paneEndRef.current, mobileEndRef.current]) {
-        marker?.scrollIntoView({ behavior: 'smooth', block: 'end' });
+        if (marker) marker.scrollIntoView({ behavior: isFarBelow(marker) ? 'auto' : 'smooth', block: 'end' });
       }
-    }),
-  );
+    };
+    return oncePerFrame(() => (typeof requestAnimationFrame === 'function' ? requestAnimationFrame(follow) : follow()));
+  });
 
   const loadThreads = useCallback(() => {
     if (loadingThreadsRef.current || accountID === '') return;

@@ -1,0 +1,85 @@
+// An answer too long to draw whole (see longBlock.ts): cut into pieces of a few kilobytes
+// (longAnswerPieces.ts), each rendered as Markdown only while it is near the visible part
+// of the conversation (useRowsNearScreen.ts). The others stand in as empty boxes of their
+// measured or estimated height, so the scroll bar spans the whole answer. Reaching the
+// screen then costs what the visible pieces cost, however long the answer is, and a
+// streaming answer only its newest pieces. Screen readers and selection see the drawn
+// pieces: the rest is drawn as the reader scrolls to it.
+import { memo, useContext, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react';
+import { Markdown } from '../foundation/render';
+import { CHAT_ELEMENTS } from './chatElements';
+import { ConversationScrollArea } from './conversationScrollArea';
+import { estimatedHeight, LongAnswerSplitter } from './longAnswerPieces';
+import { useRowsNearScreen } from './useRowsNearScreen';
+
+interface LongAnswerProps {
+  text: string;
+  className: string;
+  testId: string;
+}
+
+const Piece = memo(function Piece({ text }: { text: string }) {
+  return <Markdown text={text} variant="chat" components={CHAT_ELEMENTS} />;
+});
+
+/** The width the estimates are made for until the answer's box is measured. */
+const USUAL_WIDTH_PX = 560;
+
+/** Each piece's estimated height; a piece that did not change keeps its estimate. */
+function useEstimates(pieces: readonly string[], width: number): number[] {
+  const cache = useRef<{ width: number; pieces: readonly string[]; heights: number[] }>({ width, pieces: [], heights: [] });
+  return useMemo(() => {
+    const before = cache.current.width === width ? cache.current : { pieces: [], heights: [] };
+    const heights = pieces.map((piece, index) => (before.pieces[index] === piece ? before.heights[index] : estimatedHeight(piece, width)));
+    cache.current = { width, pieces, heights };
+    return heights;
+  }, [pieces, width]);
+}
+
+function contentWidth(element: HTMLElement): number {
+  const style = getComputedStyle(element);
+  return Math.round(element.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight));
+}
+
+/** The inner width of an element, followed as it changes. */
+function useContentWidth(ref: RefObject<HTMLElement | null>): number {
+  const [width, setWidth] = useState(USUAL_WIDTH_PX);
+  // Measured before the first paint, so the scroll to the newest message finds the answer's
+  // estimated height already made for its width.
+  useLayoutEffect(() => {
+    const element = ref.current;
+    if (element && element.clientWidth > 0) setWidth(contentWidth(element));
+  }, [ref]);
+  useEffect(() => {
+    const element = ref.current;
+    if (!element || typeof ResizeObserver !== 'function') return;
+    const observer = new ResizeObserver(([entry]) => setWidth(Math.round(entry.contentRect.width) || USUAL_WIDTH_PX));
+    observer.observe(element);
+    return () => observer.disconnect();
+  }, [ref]);
+  return width;
+}
+
+export function LongAnswer({ text, className, testId }: LongAnswerProps) {
+  const areaRef = useContext(ConversationScrollArea);
+  const [splitter] = useState(() => new LongAnswerSplitter());
+  const pieces = useMemo(() => splitter.split(text), [splitter, text]);
+  const sizes = useMemo(() => pieces.map((piece) => piece.length), [pieces]);
+  const rowsRef = useRef<HTMLDivElement | null>(null);
+  const { isDrawn, heightOf } = useRowsNearScreen(rowsRef, areaRef, sizes);
+  const estimates = useEstimates(pieces, useContentWidth(rowsRef));
+  return (
+    <div ref={rowsRef} className={`${className} w-full`} data-testid={testId}>
+      {pieces.map((piece, index) =>
+        isDrawn(index) ? (
+          // The same space between pieces as between two blocks of the text.
+          <div key={index} data-row={index} className="pb-2 last:pb-0">
+            <Piece text={piece} />
+          </div>
+        ) : (
+          <div key={index} data-row={index} style={{ height: heightOf(index) ?? estimates[index] }} />
+        ),
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,171 @@
+// Which rows of a long list to draw: those within a margin of the visible part of the
+// scroll area. The others stand in as empty boxes of their last measured (or estimated)
+// height. An IntersectionObserver on the scroll area says which rows are near; once a
+// frame, rows that came near are drawn (a few kilobytes of text at most per frame) and rows
+// that left are dropped after their height is taken. While the view flies past (a long
+// smooth scroll to the newest message) nothing is drawn: only where it comes to rest.
+//
+// Drawing a row changes its height. The view then stays where it was: at the end when it
+// was at the end (following a streaming answer), else on the row it showed at its top.
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from 'react';
+
+/** Rows this far above or below the visible part are drawn. */
+const NEAR_MARGIN_PX = 600;
+/** At most this many characters of rows are drawn in one frame (one row at least). */
+const CHARACTERS_PER_FRAME = 6_000;
+/** The view is this close to the end of the scroll area (its padding below the last message included): it stays at the end. */
+const AT_END_PX = 48;
+/** The view moved more than this share of its height since the last frame: it is flying past. */
+const FLYING_SHARE = 0.75;
+
+interface Kept {
+  /** The view was at the end of the scroll area. */
+  atEnd: boolean;
+  /** A row at the top of the view and where it was. */
+  anchor: { row: Element; top: number } | null;
+}
+
+export interface RowsNearScreen {
+  /** Whether a row is drawn now. */
+  isDrawn: (index: number) => boolean;
+  /** A row's height when it was last drawn, if it was. */
+  heightOf: (index: number) => number | undefined;
+}
+
+function rowIndex(row: Element): number {
+  return Number((row as HTMLElement).dataset.row);
+}
+
+/**
+ * `rowsRef` holds the rows as its children, each with its index in `data-row`; `sizes`
+ * gives each row's weight in characters. Without a scroll area or an IntersectionObserver
+ * every row is drawn.
+ */
+export function useRowsNearScreen(rowsRef: RefObject<HTMLElement | null>, areaRef: RefObject<HTMLElement | null> | null, sizes: readonly number[]): RowsNearScreen {
+  const canWindow = typeof IntersectionObserver === 'function' && areaRef !== null;
+  const [drawn, setDrawn] = useState<ReadonlySet<number>>(() => new Set());
+  const heights = useRef(new Map<number, number>());
+  const near = useRef(new Set<number>());
+  const observer = useRef<IntersectionObserver | null>(null);
+  const observed = useRef(0);
+  const frame = useRef(0);
+  const lastTop = useRef<number | null>(null);
+  const kept = useRef<Kept | null>(null);
+  const sizesRef = useRef(sizes);
+  sizesRef.current = sizes;
+  const drawnRef = useRef(drawn);
+  drawnRef.current = drawn;
+
+  const pass = useCallback(() => {
+    frame.current = 0;
+    const area = areaRef?.current;
+    const rows = rowsRef.current;
+    if (!area || !rows) return;
+    const top = area.scrollTop;
+    const flying = lastTop.current !== null && Math.abs(top - lastTop.current) > area.clientHeight * FLYING_SHARE;
+    lastTop.current = top;
+    if (flying) {
+      frame.current = requestAnimationFrame(pass);
+      return;
+    }
+    const before = drawnRef.current;
+    console.log("pass", performance.now().toFixed(0), top, area.scrollHeight, flying, JSON.stringify([...near.current]), JSON.stringify([...before]));
+    const next = new Set<number>();
+    // Rows that left are dropped, their height kept for the box that stands in.
+    for (const index of before) {
+      if (near.current.has(index)) next.add(index);
+      else {
+        const row = rows.children[index];
+        if (row) heights.current.set(index, row.getBoundingClientRect().height);
+      }
+    }
+    let budget = CHARACTERS_PER_FRAME;
+    let more = false;
+    for (const index of [...near.current].sort((a, b) => a - b).reverse()) {
+      if (next.has(index)) continue;
+      if (budget <= 0) {
+        more = true;
+        break;
+      }
+      next.add(index);
+      budget -= sizesRef.current[index] ?? 0;
+    }
+    if (next.size === before.size && [...next].every((index) => before.has(index))) return;
+    // The anchor: the first row in view that stays drawn (what the reader is looking at),
+    // else the first row in view.
+    const view = area.getBoundingClientRect();
+    const inView = [...rows.children].filter((row) => {
+      const box = row.getBoundingClientRect();
+      return box.bottom > view.top && box.top < view.bottom;
+    });
+    const anchorRow = inView.find((row) => before.has(rowIndex(row)) && next.has(rowIndex(row))) ?? inView[0] ?? null;
+    kept.current = {
+      atEnd: area.scrollHeight - top - area.clientHeight < AT_END_PX,
+      anchor: anchorRow ? { row: anchorRow, top: anchorRow.getBoundingClientRect().top } : null,
+    };
+    setDrawn(next);
+    if (more) frame.current = requestAnimationFrame(pass);
+  }, [areaRef, rowsRef]);
+
+  const schedule = useCallback(() => {
+    if (frame.current === 0) frame.current = requestAnimationFrame(pass);
+  }, [pass]);
+
+  // After rows were drawn or dropped: the view back where it was, and the drawn rows measured.
+  useLayoutEffect(() => {
+    const area = areaRef?.current;
+    const rows = rowsRef.current;
+    const keep = kept.current;
+    kept.current = null;
+    if (!area || !rows || !keep) return;
+    // Only when the view moved: setting the scroll position would stop a smooth scroll.
+    if (keep.atEnd && area.scrollHeight - area.scrollTop - area.clientHeight >= 1) area.scrollTop = area.scrollHeight;
+    else if (!keep.atEnd && keep.anchor) {
+      const moved = keep.anchor.row.getBoundingClientRect().top - keep.anchor.top;
+      if (Math.abs(moved) >= 1) area.scrollTop += moved;
+    }
+    console.log("after", keep.atEnd, area.scrollTop, area.scrollHeight);
+    lastTop.current = area.scrollTop;
+    for (const index of drawn) {
+      const row = rows.children[index];
+      if (row) heights.current.set(index, row.getBoundingClientRect().height);
+    }
+  }, [drawn, areaRef, rowsRef]);
+
+  // One observer on the scroll area for the list's life.
+  useEffect(() => {
+    const area = areaRef?.current;
+    if (!canWindow || !area) return;
+    observer.current = new IntersectionObserver(
+      (entries) => {
+        for (const entry of entries) {
+          if (entry.isIntersecting) near.current.add(rowIndex(entry.target));
+          else near.current.delete(rowIndex(entry.target));
+        }
+        schedule();
+      },
+      { root: area, rootMargin: `${NEAR_MARGIN_PX}px 0px` },
+    );
+    // Rows already there; those added later are observed as they come (below).
+    const rows = rowsRef.current?.children ?? [];
+    for (const row of rows) observer.current.observe(row);
+    observed.current = rows.length;
+    return () => {
+      observer.current?.disconnect();
+      observer.current = null;
+      cancelAnimationFrame(frame.current);
+      frame.current = 0;
+    };
+  }, [canWindow, areaRef, rowsRef, schedule]);
+
+  // Rows added at the end are observed too.
+  useLayoutEffect(() => {
+    const rows = rowsRef.current;
+    if (!observer.current || !rows) return;
+    for (; observed.current < rows.children.length; observed.current++) observer.current.observe(rows.children[observed.current]);
+  });
+
+  const isDrawn = useCallback((index: number) => !canWindow || drawn.has(index), [canWindow, drawn]);
+  const heightOf = useCallback((index: number) => heights.current.get(index), []);
+  return { isDrawn, heightOf };
+}
