@@ -15,11 +15,20 @@ const NEAR_MARGIN_PX = 600;
 const CHARACTERS_PER_FRAME = 6_000;
 /** The view is this close to the end of the scroll area (its padding below the last message included): it stays at the end. */
 const AT_END_PX = 48;
+
+/**
+ * True when the view is at the end, or within a screen of it and moving down (a smooth
+ * scroll to the newest message on its way, whose target the rows drawn meanwhile move).
+ */
+function isHeadingForEnd(area: HTMLElement, movedDown: boolean): boolean {
+  const below = area.scrollHeight - area.scrollTop - area.clientHeight;
+  return below < AT_END_PX || (movedDown && below < area.clientHeight);
+}
 /** The view moved more than this share of its height since the last frame: it is flying past. */
 const FLYING_SHARE = 0.75;
 
 interface Kept {
-  /** The view was at the end of the scroll area. */
+  /** The view was at the end of the scroll area, or on its way there. */
   atEnd: boolean;
   /** A row at the top of the view and where it was. */
   anchor: { row: Element; top: number } | null;
@@ -30,6 +39,23 @@ export interface RowsNearScreen {
   isDrawn: (index: number) => boolean;
   /** A row's height when it was last drawn, if it was. */
   heightOf: (index: number) => number | undefined;
+}
+
+/** How long a smooth scroll of the chat's takes at most. */
+const SMOOTH_SCROLL_MS = 500;
+
+/**
+ * Jumps to the end. A smooth scroll to the newest message still on its way may carry the
+ * view back to the end it aimed at before the rows drawn meanwhile moved it, so the jump
+ * is made again once such a scroll is over, unless the reader scrolled up meanwhile.
+ */
+function toEnd(area: HTMLElement): void {
+  area.scrollTop = area.scrollHeight;
+  const aimedAt = area.scrollTop;
+  window.setTimeout(() => {
+    const readerScrolledUp = area.scrollTop < aimedAt - area.clientHeight;
+    if (!readerScrolledUp && area.scrollHeight - area.scrollTop - area.clientHeight >= 1) area.scrollTop = area.scrollHeight;
+  }, SMOOTH_SCROLL_MS);
 }
 
 function rowIndex(row: Element): number {
@@ -62,6 +88,7 @@ export function useRowsNearScreen(rowsRef: RefObject<HTMLElement | null>, areaRe
     const rows = rowsRef.current;
     if (!area || !rows) return;
     const top = area.scrollTop;
+    const movedDown = lastTop.current !== null && top > lastTop.current;
     const flying = lastTop.current !== null && Math.abs(top - lastTop.current) > area.clientHeight * FLYING_SHARE;
     lastTop.current = top;
     if (flying) {
@@ -69,7 +96,6 @@ export function useRowsNearScreen(rowsRef: RefObject<HTMLElement | null>, areaRe
       return;
     }
     const before = drawnRef.current;
-    console.log("pass", performance.now().toFixed(0), top, area.scrollHeight, flying, JSON.stringify([...near.current]), JSON.stringify([...before]));
     const next = new Set<number>();
     // Rows that left are dropped, their height kept for the box that stands in.
     for (const index of before) {
@@ -100,7 +126,7 @@ export function useRowsNearScreen(rowsRef: RefObject<HTMLElement | null>, areaRe
     });
     const anchorRow = inView.find((row) => before.has(rowIndex(row)) && next.has(rowIndex(row))) ?? inView[0] ?? null;
     kept.current = {
-      atEnd: area.scrollHeight - top - area.clientHeight < AT_END_PX,
+      atEnd: isHeadingForEnd(area, movedDown),
       anchor: anchorRow ? { row: anchorRow, top: anchorRow.getBoundingClientRect().top } : null,
     };
     setDrawn(next);
@@ -119,12 +145,11 @@ export function useRowsNearScreen(rowsRef: RefObject<HTMLElement | null>, areaRe
     kept.current = null;
     if (!area || !rows || !keep) return;
     // Only when the view moved: setting the scroll position would stop a smooth scroll.
-    if (keep.atEnd && area.scrollHeight - area.scrollTop - area.clientHeight >= 1) area.scrollTop = area.scrollHeight;
+    if (keep.atEnd && area.scrollHeight - area.scrollTop - area.clientHeight >= 1) toEnd(area);
     else if (!keep.atEnd && keep.anchor) {
       const moved = keep.anchor.row.getBoundingClientRect().top - keep.anchor.top;
       if (Math.abs(moved) >= 1) area.scrollTop += moved;
     }
-    console.log("after", keep.atEnd, area.scrollTop, area.scrollHeight);
     lastTop.current = area.scrollTop;
     for (const index of drawn) {
       const row = rows.children[index];
@@ -157,6 +182,31 @@ export function useRowsNearScreen(rowsRef: RefObject<HTMLElement | null>, areaRe
       frame.current = 0;
     };
   }, [canWindow, areaRef, rowsRef, schedule]);
+
+  // The list also changes height without rows drawn or dropped (the growing last row, a
+  // font that came late, estimates made for a new width): a view that was at the end, or on
+  // its way there, is kept there.
+  useEffect(() => {
+    const area = areaRef?.current;
+    const rows = rowsRef.current;
+    if (!canWindow || !area || !rows || typeof ResizeObserver !== 'function') return;
+    let lastScrollTop = area.scrollTop;
+    let wasAtEnd = isHeadingForEnd(area, false);
+    const note = () => {
+      wasAtEnd = isHeadingForEnd(area, area.scrollTop > lastScrollTop);
+      lastScrollTop = area.scrollTop;
+    };
+    const resized = new ResizeObserver(() => {
+      if (wasAtEnd && area.scrollHeight - area.scrollTop - area.clientHeight >= 1) toEnd(area);
+      note();
+    });
+    area.addEventListener('scroll', note, { passive: true });
+    resized.observe(rows);
+    return () => {
+      area.removeEventListener('scroll', note);
+      resized.disconnect();
+    };
+  }, [canWindow, areaRef, rowsRef]);
 
   // Rows added at the end are observed too.
   useLayoutEffect(() => {
