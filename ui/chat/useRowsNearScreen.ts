@@ -32,6 +32,8 @@ interface Kept {
   atEnd: boolean;
   /** A row at the top of the view and where it was. */
   anchor: { row: Element; top: number } | null;
+  /** The scroll position then. */
+  scrollTop: number;
 }
 
 export interface RowsNearScreen {
@@ -128,6 +130,7 @@ export function useRowsNearScreen(rowsRef: RefObject<HTMLElement | null>, areaRe
     kept.current = {
       atEnd: isHeadingForEnd(area, movedDown),
       anchor: anchorRow ? { row: anchorRow, top: anchorRow.getBoundingClientRect().top } : null,
+      scrollTop: top,
     };
     setDrawn(next);
     if (more) frame.current = requestAnimationFrame(pass);
@@ -144,9 +147,12 @@ export function useRowsNearScreen(rowsRef: RefObject<HTMLElement | null>, areaRe
     const keep = kept.current;
     kept.current = null;
     if (!area || !rows || !keep) return;
-    // Only when the view moved: setting the scroll position would stop a smooth scroll.
+    // A scroll since the rows were picked (the chat jumping to its newest message) took the
+    // view elsewhere: it stays there. Otherwise it is set only when it must move: setting
+    // the scroll position would stop a smooth scroll.
+    const scrolledMeanwhile = area.scrollTop !== keep.scrollTop;
     if (keep.atEnd && area.scrollHeight - area.scrollTop - area.clientHeight >= 1) toEnd(area);
-    else if (!keep.atEnd && keep.anchor) {
+    else if (!keep.atEnd && keep.anchor && !scrolledMeanwhile) {
       const moved = keep.anchor.row.getBoundingClientRect().top - keep.anchor.top;
       if (Math.abs(moved) >= 1) area.scrollTop += moved;
     }
