@@ -1,6 +1,7 @@
 // A 1 MiB answer streamed into the real app: it arrives whole, every piece in its place,
-// and the input line stays usable while it streams. No timing is checked here; the
-// bench measures speed.
+// the view follows it to its end, and the input line stays usable while it streams. The
+// answer is long, so it is drawn in pieces near the screen only. No timing is checked
+// here; the bench measures speed.
 import { describe, expect, it } from 'vitest';
 import { openDashboardSignedIn, waitFor } from './harness';
 import { appSuite } from './suite';
@@ -13,25 +14,29 @@ const ANSWER_BYTES = 1024 * 1024;
 const CHUNK_BYTES = 16 * 1024;
 
 /** Numbered pieces, so a lost, doubled or misplaced piece shows in the text. */
-function answerBody(): { chunks: string[]; answer: string } {
+function answerBody(): { chunks: string[]; answer: string; last: number } {
   const lines: string[] = [];
   let answer = '';
-  for (let i = 0; answer.length < ANSWER_BYTES; i++) {
-    lines.push(`data: piece-${i}\n`);
-    answer += ` piece-${i}`;
+  let last = 0;
+  for (; answer.length < ANSWER_BYTES; last++) {
+    lines.push(`data: piece-${last}\n`);
+    answer += ` piece-${last}`;
   }
   const body = lines.join('') + 'data: [DONE]\n';
   // Cut at fixed byte counts: lines are split between chunks.
   const chunks: string[] = [];
   for (let at = 0; at < body.length; at += CHUNK_BYTES) chunks.push(body.slice(at, at + CHUNK_BYTES));
-  return { chunks, answer };
+  return { chunks, answer, last: last - 1 };
 }
+
+/** The numbers of the pieces a drawn text holds, in order. */
+const pieceNumbers = (text: string) => [...text.matchAll(/piece-(\d+)/g)].map((match) => Number(match[1]));
 
 describe('a long streamed answer in the real app', () => {
   const suite = appSuite({ fakeService: true });
 
-  it('arrives whole while the input line stays usable', async () => {
-    const { chunks, answer } = answerBody();
+  it('arrives whole, followed to its end, while the input line stays usable', async () => {
+    const { chunks, answer, last } = answerBody();
     suite.service.handle('POST', '/api/send_aichat', () => ({
       headers: { 'Content-Type': 'text/event-stream; charset=utf-8' },
       chunks,
@@ -60,17 +65,27 @@ describe('a long streamed answer in the real app', () => {
     expect(await answerLength()).toBeLessThan(answer.length);
     expect(await app.execute<string>(`return document.querySelector(arguments[0]).value`, WIDE_INPUT)).toBe('typed meanwhile');
 
-    await waitFor(async () => ((await answerLength()) >= answer.length ? true : undefined), 'the whole answer', 120_000);
-    const shown = await app.execute<string>(`return document.querySelector('[data-testid="answer-bubble"]').textContent`);
-    expect(shown.length).toBe(answer.length);
-    expect(shown === answer, 'the answer as sent, piece by piece').toBe(true);
-    // The answer was drawn as finished blocks of whole lines: each ends where a line may
-    // break (after a space or a hyphen), never inside a word.
-    const blockEnds = await app.execute<string[]>(
-      `return [...document.querySelectorAll('[data-testid="answer-bubble"] > div > div')].map((block) => block.textContent.slice(-12))`,
-    );
-    expect(blockEnds.length).toBeGreaterThan(10);
-    expect(blockEnds.filter((end) => !/[ -]$/.test(end))).toEqual([]);
+    // The end is drawn and in view.
+    const endInView = `
+      const rows = [...document.querySelectorAll('[data-testid="answer-bubble"] > [data-row]')];
+      const lastRow = rows[rows.length - 1];
+      const area = document.querySelector('[data-testid="pane-end"]').parentElement.getBoundingClientRect();
+      const box = lastRow?.getBoundingClientRect();
+      return lastRow?.textContent.trimEnd().endsWith(arguments[0]) === true && box.bottom <= area.bottom + 1 && box.bottom > area.top`;
+    await waitFor(async () => ((await app.execute<boolean>(endInView, `piece-${last}`)) ? true : undefined), 'the end of the answer in view', 120_000);
+    // Every drawn piece holds consecutive pieces of the answer, and the drawn pieces follow
+    // each other without a gap.
+    const drawnNumbers = () =>
+      app.execute<string[]>(`return [...document.querySelectorAll('[data-testid="answer-bubble"] > [data-row]')].filter((row) => row.firstElementChild).map((row) => row.textContent)`);
+    const consecutive = (numbers: number[]) => numbers.every((n, i) => i === 0 || n === numbers[i - 1] + 1);
+    const atEnd = (await drawnNumbers()).flatMap(pieceNumbers);
+    expect(atEnd.at(-1)).toBe(last);
+    expect(consecutive(atEnd)).toBe(true);
+    // Scrolled to the top, the beginning is drawn.
+    await app.execute(`document.querySelector('[data-testid="pane-end"]').parentElement.scrollTop = 0`);
+    await waitFor(async () => ((await drawnNumbers()).flatMap(pieceNumbers)[0] === 0 ? true : undefined), 'the beginning drawn');
+    const atTop = (await drawnNumbers()).flatMap(pieceNumbers);
+    expect(consecutive(atTop)).toBe(true);
     const sendEnabled = await app.execute<boolean>(`return !document.querySelector(arguments[0]).parentElement.querySelector('button').disabled`, WIDE_INPUT);
     expect(sendEnabled).toBe(true);
   });

@@ -100,8 +100,10 @@ describe('long answer pieces', () => {
   });
 
   test('a list stays one list however long, until it passes the most a piece may hold', () => {
-    const list = Array.from({ length: 40 }, (_, i) => `- item ${i} ${'word '.repeat(10)}\n`).join('\n');
-    const pieces = splitLongAnswer(`${'Intro paragraph. '.repeat(150)}\n\n${list}\nThe end.\n`);
+    // A loose list of more than a target but, with the intro before it, less than the most.
+    const item = (i: number) => `- item ${i} ${'word '.repeat(10)}\n`;
+    const list = Array.from({ length: Math.floor((PIECE_MOST * 0.6) / (item(0).length + 1)) }, (_, i) => item(i)).join('\n');
+    const pieces = splitLongAnswer(`${'Intro paragraph. '.repeat(Math.ceil(PIECE_TARGET / 17))}\n\n${list}\nThe end.\n`);
     expect(pieces.filter((piece) => piece.includes('- item')).length).toBe(1);
   });
 

@@ -15,9 +15,9 @@
 // from its last cut instead of reading the whole text again.
 
 /** A piece is cut at the first place that allows it once it holds this many characters. */
-export const PIECE_TARGET = 2_048;
+export const PIECE_TARGET = 1_024;
 /** Without such a place, a piece is cut anyway at this many characters. */
-export const PIECE_MOST = 8_192;
+export const PIECE_MOST = 4_096;
 
 interface OpenBlock {
   /** The line that opened a fence or a display formula, repeated at the start of the next piece when a cut falls inside. */

@@ -12,7 +12,7 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObje
 /** Rows this far above or below the visible part are drawn. */
 const NEAR_MARGIN_PX = 600;
 /** At most this many characters of rows are drawn in one frame (one row at least). */
-const CHARACTERS_PER_FRAME = 6_000;
+const CHARACTERS_PER_FRAME = 2_048;
 /** The view is this close to the end of the scroll area (its padding below the last message included): it stays at the end. */
 const AT_END_PX = 48;
 
