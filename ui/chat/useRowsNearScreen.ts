@@ -122,7 +122,9 @@ export function useRowsNearScreen(rowsRef: RefObject<HTMLElement | null>, areaRe
     // The anchor: the first row in view that stays drawn (what the reader is looking at),
     // else the first row in view.
     const view = area.getBoundingClientRect();
-    const inView = [...rows.children].filter((row) => {
+    // Only rows near the view can be in it: a long list is not measured row by row.
+    const nearRows = [...near.current].sort((a, b) => a - b).flatMap((index) => rows.children[index] ?? []);
+    const inView = nearRows.filter((row) => {
       const box = row.getBoundingClientRect();
       return box.bottom > view.top && box.top < view.bottom;
     });
