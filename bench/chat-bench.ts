@@ -49,6 +49,17 @@ const start = { threads: [], threadsLoading: false, threadsError: null, selected
 const noop = () => {};
 let dispatch = noop;
 
+// Whether a bubble shows its end: the whole text, or for a long answer drawn in pieces near
+// the view, its last piece drawn. The view is moved to the end first, as the chat follows.
+function endDrawn(bubble, length) {
+  if (!bubble) return false;
+  const rows = bubble.querySelectorAll(':scope > [data-row]');
+  if (rows.length === 0) return bubble.textContent.length >= length;
+  const area = bubble.closest('.overflow-y-auto');
+  if (area) area.scrollTop = area.scrollHeight;
+  return rows[rows.length - 1].firstElementChild !== null;
+}
+
 function Chat() {
   const [state, send] = useReducer(chatReducer, start);
   dispatch = send;
@@ -98,13 +109,14 @@ window.bench = {
       box.querySelector('[data-message-id="a"] > div')?.getBoundingClientRect();
       times.push(applied + (performance.now() - frameStart));
     }
-    // Let a long answer finish drawing.
+    // Let a long answer finish drawing: its end drawn with the view at the end, as the chat
+    // follows it (a long answer is drawn in pieces near the view only).
     const expected = reader.finish().length;
     const bubble = () => box.querySelector('[data-message-id="a"] > div');
-    while ((bubble()?.textContent?.length ?? 0) < expected) await frame();
+    while (!endDrawn(bubble(), expected)) await frame();
     const total = performance.now() - begin;
     const heap = performance.memory ? performance.memory.usedJSHeapSize - heapBefore : 0;
-    const whole = bubble().textContent.length === expected;
+    const whole = endDrawn(bubble(), expected);
     return { times, total, heap, whole, blocks: bubble().childElementCount };
   },
   async openLongMessage(length) {
@@ -120,7 +132,7 @@ window.bench = {
     document.body.getBoundingClientRect();
     const firstDrawn = performance.now() - t0;
     const bubble = box.querySelector('[data-message-id="long"] [data-testid]');
-    while (bubble.textContent.length < length) {
+    while (!endDrawn(bubble, length)) {
       await frame();
       const now = performance.now();
       longest = Math.max(longest, now - last);
@@ -182,7 +194,7 @@ async function main() {
       const first = summary(ours.times.slice(0, EDGE));
       const last = summary(ours.times.slice(-EDGE));
       const all = summary(ours.times);
-      console.log(`  ${size.name}: total ${ms(ours.total)}, answer whole: ${ours.whole ? 'yes' : 'NO'}, ${ours.blocks} finished blocks, JS heap +${(ours.heap / 1048576).toFixed(1)} MiB`);
+      console.log(`  ${size.name}: total ${ms(ours.total)}, end drawn: ${ours.whole ? 'yes' : 'NO'}, ${ours.blocks} finished blocks, JS heap +${(ours.heap / 1048576).toFixed(1)} MiB`);
       console.log(`    ${line('first chunks:', first)}; ${line('last chunks:', last)}; end/start ${ratio(last.median, first.median)} median; longest ${ms(all.max)}`);
       if (size.bytes <= NAIVE_UP_TO) {
         const naive = await stream(chunks, true);
@@ -198,7 +210,7 @@ async function main() {
     type LongApi = { bench: { openLongMessage(n: number): Promise<{ firstDrawn: number; whole: number; longest: number; heap: number }> } };
     const long = await bench.page.evaluate((n) => (window as unknown as LongApi).bench.openLongMessage(n), 10 * 1024 * 1024);
     console.log('thread with one 10 MiB message (20 other messages):');
-    console.log(`  first screen ${ms(long.firstDrawn)}, whole text drawn ${ms(long.whole)}, longest frame meanwhile ${ms(long.longest)}, JS heap +${(long.heap / 1048576).toFixed(1)} MiB (the text itself: 20 MiB as UTF-16)`);
+    console.log(`  first screen ${ms(long.firstDrawn)}, its end drawn ${ms(long.whole)}, longest frame meanwhile ${ms(long.longest)}, JS heap +${(long.heap / 1048576).toFixed(1)} MiB (the text itself: 20 MiB as UTF-16)`);
 
     type ListApi = { bench: { openThreadList(n: number): Promise<{ drawn: number; entries: number; first: string }> } };
     const list = await bench.page.evaluate((n) => (window as unknown as ListApi).bench.openThreadList(n), 5000);
