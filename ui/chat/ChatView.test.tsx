@@ -359,12 +359,12 @@ describe('bubbles', () => {
 });
 
 describe('navigation and scrolling', () => {
-  test('selecting a thread scrolls to its newest message again 100 ms later', async () => {
+  test('selecting a thread scrolls to its newest message, and again 100 ms later', async () => {
     listThreads();
+    const beforeSelect = scrolled.mock.calls.length;
     await openThread(/^Trip plans/);
-    const afterSelect = scrolled.mock.calls.length;
-    expect(afterSelect).toBeGreaterThan(0);
-    await waitFor(() => expect(scrolled.mock.calls.length).toBe(afterSelect + 1));
+    // Once with the conversation drawn (in the next frame), once more after the delay.
+    await waitFor(() => expect(scrolled.mock.calls.length).toBe(beforeSelect + 2));
     expect(scrolled).toHaveBeenLastCalledWith({ behavior: 'smooth', block: 'end' });
   });
 
