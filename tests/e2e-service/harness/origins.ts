@@ -4,8 +4,11 @@
  */
 export const EXTERNAL_SERVICE_URL = process.env.ZANDEL_E2E_SERVICE_URL;
 
-/** The real service of this suite; the private page build points here. */
-export const SERVICE_PORT = EXTERNAL_SERVICE_URL ? Number(new URL(EXTERNAL_SERVICE_URL).port) : 47820;
+/**
+ * The real service of this suite; the private page build points here. Below Linux's
+ * ephemeral range (32768 and up), so no outgoing connection of the machine can hold it.
+ */
+export const SERVICE_PORT = EXTERNAL_SERVICE_URL ? Number(new URL(EXTERNAL_SERVICE_URL).port) : 27820;
 export const SERVICE_ORIGIN = `http://127.0.0.1:${SERVICE_PORT}`;
 
 /**
