@@ -405,6 +405,7 @@ describe('Markdown answers', () => {
     await area.evaluate((element) => element.scrollTo(0, 0));
     await expect.poll(() => inView('Part 1')).toBe(true);
     expect((await drawn()).drawn).toBeLessThan(12);
+    if (SCREENSHOT_DIR) await page.screenshot({ path: `${SCREENSHOT_DIR}/chat-long-answer.png` });
     expect(alerts).toEqual([]);
   });
 

@@ -15,6 +15,10 @@ const NEAR_MARGIN_PX = 600;
 const CHARACTERS_PER_FRAME = 2_048;
 /** The view is this close to the end of the scroll area (its padding below the last message included): it stays at the end. */
 const AT_END_PX = 48;
+/** The view moved more than this share of its height since the last frame: it is flying past. */
+const FLYING_SHARE = 0.75;
+/** How long a smooth scroll of the chat's takes at most. */
+const SMOOTH_SCROLL_MS = 500;
 
 /**
  * True when the view is at the end, or within a screen of it and moving down (a smooth
@@ -24,9 +28,6 @@ function isHeadingForEnd(area: HTMLElement, movedDown: boolean): boolean {
   const below = area.scrollHeight - area.scrollTop - area.clientHeight;
   return below < AT_END_PX || (movedDown && below < area.clientHeight);
 }
-/** The view moved more than this share of its height since the last frame: it is flying past. */
-const FLYING_SHARE = 0.75;
-
 interface Kept {
   /** The view was at the end of the scroll area, or on its way there. */
   atEnd: boolean;
@@ -42,9 +43,6 @@ export interface RowsNearScreen {
   /** A row's height when it was last drawn, if it was. */
   heightOf: (index: number) => number | undefined;
 }
-
-/** How long a smooth scroll of the chat's takes at most. */
-const SMOOTH_SCROLL_MS = 500;
 
 /**
  * Jumps to the end. A smooth scroll to the newest message still on its way may carry the
@@ -107,9 +105,11 @@ export function useRowsNearScreen(rowsRef: RefObject<HTMLElement | null>, areaRe
         if (row) heights.current.set(index, row.getBoundingClientRect().height);
       }
     }
+    const nearInOrder = [...near.current].sort((a, b) => a - b);
     let budget = CHARACTERS_PER_FRAME;
     let more = false;
-    for (const index of [...near.current].sort((a, b) => a - b).reverse()) {
+    // The newest rows first: a followed answer grows at its end.
+    for (const index of [...nearInOrder].reverse()) {
       if (next.has(index)) continue;
       if (budget <= 0) {
         more = true;
@@ -123,7 +123,7 @@ export function useRowsNearScreen(rowsRef: RefObject<HTMLElement | null>, areaRe
     // else the first row in view.
     const view = area.getBoundingClientRect();
     // Only rows near the view can be in it: a long list is not measured row by row.
-    const nearRows = [...near.current].sort((a, b) => a - b).flatMap((index) => rows.children[index] ?? []);
+    const nearRows = nearInOrder.flatMap((index) => rows.children[index] ?? []);
     const inView = nearRows.filter((row) => {
       const box = row.getBoundingClientRect();
       return box.bottom > view.top && box.top < view.bottom;
