@@ -64,7 +64,9 @@ describe('Vizora in the real app', () => {
       () => app.execute<boolean>(`return document.querySelector('[data-testid="calculator-result"]').textContent === '= 7' || undefined`),
       'the result line',
     );
-    expect(await evaluatorScripts(app)).toHaveLength(1);
+    // WebKit files a resource's timing entry a moment after the script ran, so wait for it.
+    const loaded = await waitFor(() => evaluatorScripts(app).then((names) => (names.length > 0 ? names : undefined)), 'the evaluator entry');
+    expect(loaded).toHaveLength(1);
     await keepScreenshot(app, 'home');
   });
 

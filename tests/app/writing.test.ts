@@ -40,8 +40,13 @@ describe('Rephra in the real app', () => {
     expect(sent.headers).toMatchObject({ 'content-type': 'application/json', fw: 'yes', 'account-id': 'acc-1' });
     await waitForText(app, 'one flowing text.');
     // The reader parsed in a worker started from the page's own worker asset.
-    const workerScripts = await app.execute<string[]>(
-      `return performance.getEntriesByType('resource').map((e) => e.name).filter((name) => /pdf\\.worker/.test(name))`,
+    // WebKit files a resource's timing entry a moment after the load, so wait for it.
+    const workerScripts = await waitFor(
+      () =>
+        app
+          .execute<string[]>(`return performance.getEntriesByType('resource').map((e) => e.name).filter((name) => /pdf\\.worker/.test(name))`)
+          .then((names) => (names.length > 0 ? names : undefined)),
+      'the worker entry',
     );
     expect(workerScripts).toHaveLength(1);
     expect(workerScripts[0].startsWith(`${appOrigin}/assets/`)).toBe(true);
