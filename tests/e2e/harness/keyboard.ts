@@ -12,10 +12,10 @@ interface WalkState {
 }
 
 /**
- * Runs in the page before each key: records how the focused control looks now, settled after
- * it has held focus a while (a look read right as focus arrives may still be mid-transition).
+ * Runs in the page before each key: records how the focused control looks now, its
+ * transitions over (a look read right as focus arrives may still be mid-transition).
  */
-function recordFocusedLook(): void {
+async function recordFocusedLook(): Promise<void> {
   type Walk = { previous: Element | null; previousLook: string; problems: string[] };
   const holder = window as unknown as { __keyboardWalk?: Walk; __keyboardLook?: (element: Element) => string };
   const walk = (holder.__keyboardWalk ??= { previous: null, previousLook: '', problems: [] });
@@ -26,6 +26,14 @@ function recordFocusedLook(): void {
     return [outline, style.boxShadow, style.borderTopColor, style.borderBottomColor, style.backgroundColor].join('|');
   };
   const active = document.activeElement;
+  // The look is read once its transitions are over (they last 0.01 ms with reduced motion,
+  // but a busy browser may not have started them yet).
+  const settled = (element: Element | null) =>
+    Promise.race([
+      Promise.all((element?.getAnimations() ?? []).map((animation) => animation.finished.catch(() => undefined))),
+      new Promise((later) => setTimeout(later, 2000)),
+    ]);
+  await settled(active);
   walk.previous = active && active !== document.body ? active : null;
   walk.previousLook = walk.previous ? holder.__keyboardLook(walk.previous) : '';
 }
@@ -40,6 +48,14 @@ async function observeFocus(): Promise<string> {
   const holder = window as unknown as { __keyboardWalk?: Walk; __keyboardLook?: (element: Element) => string };
   await new Promise((settled) => requestAnimationFrame(() => requestAnimationFrame(settled)));
   const walk = holder.__keyboardWalk;
+  // Its transitions over too, as the look before the key was read (see recordFocusedLook).
+  const left = walk?.previous;
+  if (left) {
+    await Promise.race([
+      Promise.all(left.getAnimations().map((animation) => animation.finished.catch(() => undefined))),
+      new Promise((later) => setTimeout(later, 2000)),
+    ]);
+  }
   const lookOf = holder.__keyboardLook;
   const nameOf = (element: Element | null): string => {
     if (!element || element === document.body) return '(nothing: the page itself)';
