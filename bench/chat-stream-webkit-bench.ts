@@ -36,10 +36,16 @@ function body(bytes: number): string[] {
 // (WebKitGTK under Xvfb paints on other threads, so its frames can be slower than the
 // page's own work).
 const PROBE = `
-  window.__probe = { run: true, frames: [], lastFrame: performance.now(), lastTick: performance.now(), longestBlock: 0 };
+  window.__probe = { run: true, frames: [], lastFrame: performance.now(), lastTick: performance.now(), longestBlock: 0, start: performance.now(), blocks: [] };
   const frame = (now) => { const p = window.__probe; p.frames.push(now - p.lastFrame); p.lastFrame = now; if (p.run) requestAnimationFrame(frame); };
   requestAnimationFrame(frame);
-  const tick = () => { const p = window.__probe; const now = performance.now(); p.longestBlock = Math.max(p.longestBlock, now - p.lastTick - 4); p.lastTick = now; if (p.run) setTimeout(tick, 4); };
+  // Each block over 50 ms is kept with when it ended and how many rows the answer had then.
+  const tick = () => {
+    const p = window.__probe; const now = performance.now(); const block = now - p.lastTick - 4;
+    p.longestBlock = Math.max(p.longestBlock, block);
+    if (block > 50) p.blocks.push({ at: Math.round(now - p.start), ms: Math.round(block), rows: document.querySelectorAll('[data-row]').length, bubbles: document.querySelectorAll('[data-testid$="bubble"]').length, chars: [...document.querySelectorAll('[data-testid="answer-bubble"]')].pop()?.textContent.length ?? -1 });
+    p.lastTick = now; if (p.run) setTimeout(tick, 4);
+  };
   setTimeout(tick, 4);
   // Whether the newest answer's end is drawn and in view: its last drawn block ends with
   // the given words and lies inside the conversation's visible part. (A long answer is
@@ -58,7 +64,20 @@ const PROBE = `
 const READ_PROBE = `
   const p = window.__probe; p.run = false;
   const frames = [...p.frames].sort((a, b) => a - b);
-  return { longestBlock: p.longestBlock, frameMedian: frames[frames.length >> 1], longestFrame: frames[frames.length - 1] };`;
+  return { longestBlock: p.longestBlock, frameMedian: frames[frames.length >> 1], longestFrame: frames[frames.length - 1], blocks: p.blocks };`;
+
+interface ProbeReading {
+  longestBlock: number;
+  frameMedian: number;
+  longestFrame: number;
+  blocks: { at: number; ms: number; rows: number; bubbles: number; chars: number }[];
+}
+
+/** "N blocks over 50 ms", and with BENCH_BLOCKS=1 each of them: when it ended, how long, the answer's rows then. */
+function blocksOver50(probe: ProbeReading): string {
+  const each = process.env.BENCH_BLOCKS ? ` [${probe.blocks.map((b) => `${b.at} ms: ${b.ms} ms, ${b.rows} rows ${b.bubbles} bubbles ${b.chars} chars`).join('; ')}]` : '';
+  return `${probe.blocks.length} blocks over 50 ms${each}`;
+}
 
 /** Summed PSS of the app and its web and network processes, in MiB. */
 function appTreePss(): number {
@@ -137,8 +156,8 @@ async function main() {
       await app.type(WIDE_INPUT, 'Tell me' + ENTER);
       await waitFor(async () => ((await app.execute<boolean>(`return window.__endInView('finished')`)) === true ? true : undefined), 'the whole answer', 600_000);
       const total = Date.now() - start;
-      const probe = await app.execute<{ longestBlock: number; frameMedian: number; longestFrame: number }>(READ_PROBE);
-      console.log(`  ${size.name}: whole answer on screen (its end drawn in view) after ${total} ms (floor, body only read: ${floor.toFixed(0)} ms, ${(total / floor).toFixed(2)}×); longest main-thread block ${probe.longestBlock.toFixed(0)} ms (floor ${floorBlock.toFixed(0)} ms); frames ${probe.frameMedian.toFixed(0)} ms median, longest ${probe.longestFrame.toFixed(0)} ms`);
+      const probe = await app.execute<ProbeReading>(READ_PROBE);
+      console.log(`  ${size.name}: whole answer on screen (its end drawn in view) after ${total} ms (floor, body only read: ${floor.toFixed(0)} ms, ${(total / floor).toFixed(2)}×); longest main-thread block ${probe.longestBlock.toFixed(0)} ms (floor ${floorBlock.toFixed(0)} ms), ${blocksOver50(probe)}; frames ${probe.frameMedian.toFixed(0)} ms median, longest ${probe.longestFrame.toFixed(0)} ms`);
     }
     await markdownAnswers(app, fake);
     await app.end();
@@ -198,10 +217,10 @@ async function markdownAnswers(app: Session, fake: FakeServiceRun): Promise<void
     { name: '200 KB Markdown answer, 16 KiB chunks', kind: 'markdown', chunkBytes: CHUNK_BYTES, text: smaller },
     { name: '200 KB Markdown answer, sent at once', kind: 'markdown', chunkBytes: 0, text: smaller },
   ] as const;
-  // BENCH_MARKDOWN_CASES="1,4" runs only the cases at those places (counted from 0).
+  // BENCH_MARKDOWN_CASES="1,4" runs only the cases at those places (counted from 0), in that
+  // order; a place named twice runs twice (the first run of the app draws with cold code).
   const picked = process.env.BENCH_MARKDOWN_CASES?.split(',').map(Number);
-  for (const [place, run] of cases.entries()) {
-    if (picked && !picked.includes(place)) continue;
+  for (const run of picked ? picked.map((place) => cases[place]) : cases) {
     const marked = run.kind === 'markdown';
     const chunks = marked ? markedBody(run.text, 64, run.chunkBytes) : wordsBody(1024 * 1024, run.chunkBytes).chunks;
     const headers: Record<string, string> = { 'Content-Type': 'text/event-stream; charset=utf-8' };
@@ -230,11 +249,11 @@ async function markdownAnswers(app: Session, fake: FakeServiceRun): Promise<void
     const endWords = marked ? END_MARK : 'finished';
     await waitFor(async () => ((await app.execute<boolean>(`return window.__endInView(arguments[0])`, endWords)) ? true : undefined), 'the whole answer', 900_000);
     const total = Date.now() - start;
-    const probe = await app.execute<{ longestBlock: number; frameMedian: number; longestFrame: number }>(READ_PROBE);
+    const probe = await app.execute<ProbeReading>(READ_PROBE);
     const rendered = await app.execute<{ formulas: number; tables: number }>(
       `const b = document.querySelector('[data-testid="answer-bubble"]'); return { formulas: b.querySelectorAll('.katex').length, tables: b.querySelectorAll('table').length }`,
     );
-    console.log(`  ${run.name}: whole answer on screen after ${total} ms (floor, body only read: ${floor.toFixed(0)} ms); longest main-thread block ${probe.longestBlock.toFixed(0)} ms (floor ${floorBlock.toFixed(0)} ms); frames ${probe.frameMedian.toFixed(0)} ms median, longest ${probe.longestFrame.toFixed(0)} ms; ${rendered.tables} tables, ${rendered.formulas} formulas drawn`);
+    console.log(`  ${run.name}: whole answer on screen after ${total} ms (floor, body only read: ${floor.toFixed(0)} ms); longest main-thread block ${probe.longestBlock.toFixed(0)} ms (floor ${floorBlock.toFixed(0)} ms), ${blocksOver50(probe)}; frames ${probe.frameMedian.toFixed(0)} ms median, longest ${probe.longestFrame.toFixed(0)} ms; ${rendered.tables} tables, ${rendered.formulas} formulas drawn`);
   }
 }
 

@@ -29,6 +29,18 @@ function answerBody(): { chunks: string[]; answer: string; last: number } {
   return { chunks, answer, last: last - 1 };
 }
 
+/** Pieces 0 to `last` as paragraphs of twenty, in our service's JSON framing, in 16 KiB chunks. */
+function markdownBurst(last: number): string[] {
+  let text = '';
+  for (let n = 0; n <= last; n++) text += `piece-${n}${n % 20 === 19 ? '\n\n' : ' '}`;
+  let body = '';
+  for (let at = 0; at < text.length; at += 64) body += `data: ${JSON.stringify(text.slice(at, at + 64))}\n\n`;
+  body += 'data: [DONE]\n\n';
+  const chunks: string[] = [];
+  for (let at = 0; at < body.length; at += CHUNK_BYTES) chunks.push(body.slice(at, at + CHUNK_BYTES));
+  return chunks;
+}
+
 /** The numbers of the pieces a drawn text holds, in order. */
 const pieceNumbers = (text: string) => [...text.matchAll(/piece-(\d+)/g)].map((match) => Number(match[1]));
 
@@ -81,12 +93,30 @@ describe('a long streamed answer in the real app', () => {
     const atEnd = (await drawnNumbers()).flatMap(pieceNumbers);
     expect(atEnd.at(-1)).toBe(last);
     expect(consecutive(atEnd)).toBe(true);
-    // Scrolled to the top, the beginning is drawn.
+    // Scrolled to the top once the answer is complete (its last chunk would take the view
+    // back to the end), the beginning is drawn.
+    await waitFor(async () => ((await app.execute<boolean>(`return document.querySelector('[role="log"]').getAttribute('aria-busy') === 'false'`)) ? true : undefined), 'the answer complete');
     await app.execute(`document.querySelector('[data-testid="pane-end"]').parentElement.scrollTop = 0`);
     await waitFor(async () => ((await drawnNumbers()).flatMap(pieceNumbers)[0] === 0 ? true : undefined), 'the beginning drawn');
     const atTop = (await drawnNumbers()).flatMap(pieceNumbers);
     expect(consecutive(atTop)).toBe(true);
     const sendEnabled = await app.execute<boolean>(`return !document.querySelector(arguments[0]).parentElement.querySelector('button').disabled`, WIDE_INPUT);
     expect(sendEnabled).toBe(true);
+
+    // The same pieces as our service's Markdown paragraphs in a burst (the page reads it in
+    // large slices and takes the text in over several frames, the view jumping to the end
+    // as the rows grow): its end in view.
+    suite.service.handle('POST', '/api/send_aichat', () => ({
+      headers: { 'Content-Type': 'text/event-stream; charset=utf-8', 'X-Answer-Pieces': 'json', 'Access-Control-Expose-Headers': 'X-Answer-Pieces' },
+      chunks: markdownBurst(last),
+      delayMs: 1,
+    }));
+    await app.type(WIDE_INPUT, ENTER); // sends what was typed meanwhile
+    await waitFor(
+      async () => ((await app.execute<number>(`return document.querySelectorAll('[data-testid="answer-bubble"]').length`)) === 2 ? true : undefined),
+      'the second answer',
+    );
+    const lastEndInView = endInView.replaceAll(`document.querySelectorAll('[data-testid="answer-bubble"] > [data-row]')`, `[...document.querySelectorAll('[data-testid="answer-bubble"]')].pop().querySelectorAll(':scope > [data-row]')`);
+    await waitFor(async () => ((await app.execute<boolean>(lastEndInView, `piece-${last}`)) ? true : undefined), 'the end of the burst in view', 60_000);
   });
 });

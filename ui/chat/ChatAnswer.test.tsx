@@ -1,6 +1,6 @@
 import { render, screen, waitFor } from '@testing-library/react';
 import { ChatAnswer } from './ChatAnswer';
-import { FIRST_REVEAL_STEP } from './revealStep';
+import { MARKDOWN_STEPS } from './revealStep';
 
 describe('a long answer', () => {
   // Sections of a table and a formula, far more than one step long.
@@ -14,7 +14,7 @@ describe('a long answer', () => {
     const first = headings();
     expect(first).toBeGreaterThan(0);
     expect(first).toBeLessThan(150);
-    expect(first * section(0).length).toBeLessThanOrEqual(FIRST_REVEAL_STEP + section(0).length);
+    expect(first * section(0).length).toBeLessThanOrEqual(MARKDOWN_STEPS.first + section(0).length);
     for (const paragraph of screen.getByTestId('answer').querySelectorAll('p')) expect(paragraph.textContent).toMatch(/^(Text of part \d+\.|\| n \| square \|)$/);
     await waitFor(() => expect(headings()).toBe(150), { timeout: 60_000 });
     expect(screen.getByTestId('answer').querySelectorAll('.katex').length).toBe(150);

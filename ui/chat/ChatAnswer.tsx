@@ -7,7 +7,7 @@ import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { Markdown } from '../foundation/render';
 import { CHAT_ELEMENTS } from './chatElements';
 import { revealCut } from './revealCut';
-import { FIRST_REVEAL_STEP, MIN_REVEAL_STEP, nextRevealStep } from './revealStep';
+import { MARKDOWN_STEPS, nextRevealStep } from './revealStep';
 
 /** Answers longer than this take the bubble's whole width. */
 const WHOLE_WIDTH_FROM = 2_000;
@@ -21,8 +21,8 @@ interface ChatAnswerProps {
 export function ChatAnswer({ text, className, testId }: ChatAnswerProps) {
   const containerRef = useRef<HTMLDivElement | null>(null);
   // Characters that may be drawn; the cut itself ends at a line feed where one is near.
-  const [allowed, setAllowed] = useState(FIRST_REVEAL_STEP);
-  const step = useRef(FIRST_REVEAL_STEP);
+  const [allowed, setAllowed] = useState(MARKDOWN_STEPS.first);
+  const step = useRef(MARKDOWN_STEPS.first);
   const end = revealCut(text, allowed);
   const behind = end < text.length;
 
@@ -35,9 +35,9 @@ export function ChatAnswer({ text, className, testId }: ChatAnswerProps) {
     drawn.current = { end, started: 0 };
     const added = end - before;
     const container = containerRef.current;
-    if (!container || started === 0 || added < MIN_REVEAL_STEP) return;
+    if (!container || started === 0 || added < MARKDOWN_STEPS.min) return;
     container.getBoundingClientRect();
-    step.current = nextRevealStep(step.current, added, performance.now() - started);
+    step.current = nextRevealStep(step.current, added, performance.now() - started, MARKDOWN_STEPS);
   }, [end]);
 
   // One step more per frame while the text is longer than what is drawn.

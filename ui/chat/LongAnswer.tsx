@@ -10,6 +10,7 @@ import { Markdown } from '../foundation/render';
 import { CHAT_ELEMENTS } from './chatElements';
 import { ConversationScrollArea } from './conversationScrollArea';
 import { estimatedHeight, LongAnswerSplitter } from './longAnswerPieces';
+import { revealCut } from './revealCut';
 import { useRowsNearScreen } from './useRowsNearScreen';
 
 interface LongAnswerProps {
@@ -60,13 +61,39 @@ function useContentWidth(ref: RefObject<HTMLElement | null>): number {
   return width;
 }
 
+/**
+ * At most this many characters more of the text are cut into pieces in one frame. A text
+ * of megabytes that came at once (a stored answer, a burst of the stream) is taken in over
+ * a few frames: WebKitGTK took 50 ms to cut a quarter megabyte and lay out its 450 boxes.
+ */
+const INTAKE_PER_FRAME = 131_072;
+
+/** The part of the text taken in so far, one intake more per frame while the text is longer. */
+function useTextInSteps(text: string): { taken: string; catchingUp: boolean } {
+  const takenLength = useRef(0);
+  const [, nextFrame] = useState(0);
+  const rest = text.length - takenLength.current;
+  const end = rest <= INTAKE_PER_FRAME ? text.length : revealCut(text, takenLength.current + INTAKE_PER_FRAME);
+  const catchingUp = end < text.length;
+  useLayoutEffect(() => {
+    takenLength.current = end;
+  }, [end]);
+  useEffect(() => {
+    if (!catchingUp) return;
+    const frame = requestAnimationFrame(() => nextFrame((count) => count + 1));
+    return () => cancelAnimationFrame(frame);
+  }, [catchingUp, end]);
+  return { taken: catchingUp ? text.slice(0, end) : text, catchingUp };
+}
+
 export function LongAnswer({ text, className, testId }: LongAnswerProps) {
   const areaRef = useContext(ConversationScrollArea);
   const [splitter] = useState(() => new LongAnswerSplitter());
-  const pieces = useMemo(() => splitter.split(text), [splitter, text]);
+  const { taken, catchingUp } = useTextInSteps(text);
+  const pieces = useMemo(() => splitter.split(taken), [splitter, taken]);
   const sizes = useMemo(() => pieces.map((piece) => piece.length), [pieces]);
   const rowsRef = useRef<HTMLDivElement | null>(null);
-  const { isDrawn, heightOf } = useRowsNearScreen(rowsRef, areaRef, sizes);
+  const { isDrawn, heightOf } = useRowsNearScreen(rowsRef, areaRef, sizes, catchingUp);
   const estimates = useEstimates(pieces, useContentWidth(rowsRef));
   return (
     <div ref={rowsRef} className={`${className} w-full`} data-testid={testId}>

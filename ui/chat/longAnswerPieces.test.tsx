@@ -103,7 +103,7 @@ describe('long answer pieces', () => {
     // A loose list of more than a target but, with the intro before it, less than the most.
     const item = (i: number) => `- item ${i} ${'word '.repeat(10)}\n`;
     const list = Array.from({ length: Math.floor((PIECE_MOST * 0.6) / (item(0).length + 1)) }, (_, i) => item(i)).join('\n');
-    const pieces = splitLongAnswer(`${'Intro paragraph. '.repeat(Math.ceil(PIECE_TARGET / 17))}\n\n${list}\nThe end.\n`);
+    const pieces = splitLongAnswer(`${'Intro paragraph. '.repeat(Math.floor((PIECE_MOST * 0.3) / 17))}\n\n${list}\nThe end.\n`);
     expect(pieces.filter((piece) => piece.includes('- item')).length).toBe(1);
   });
 

@@ -16,8 +16,11 @@
 
 /** A piece is cut at the first place that allows it once it holds this many characters. */
 export const PIECE_TARGET = 1_024;
-/** Without such a place, a piece is cut anyway at this many characters. */
-export const PIECE_MOST = 4_096;
+/**
+ * Without such a place, a piece is cut anyway at this many characters. A piece is parsed
+ * and drawn in one frame: WebKitGTK took up to 40 ms for a kilobyte of tables and formulas.
+ */
+export const PIECE_MOST = 2_048;
 
 interface OpenBlock {
   /** The line that opened a fence or a display formula, repeated at the start of the next piece when a cut falls inside. */
@@ -94,8 +97,11 @@ function scan(text: string, state: ScanState): { pieces: string[]; state: ScanSt
   };
 
   let lineStart = pieceStart;
+  // The line feed found last: a line of megabytes cut many times is searched once.
+  let foundLineEnd = -2;
   for (;;) {
-    const lineEnd = text.indexOf('\n', lineStart);
+    if (foundLineEnd !== -1 && foundLineEnd < lineStart) foundLineEnd = text.indexOf('\n', lineStart);
+    const lineEnd = foundLineEnd;
     const lineStop = lineEnd === -1 ? text.length : lineEnd;
     if (lineStop - pieceStart > PIECE_MOST) {
       // This line would take the piece past its most: cut before it, or inside it when it

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { MAX_REVEAL_STEP, MIN_REVEAL_STEP, nextRevealStep } from './revealStep';
+import { MARKDOWN_STEPS, MAX_REVEAL_STEP, MIN_REVEAL_STEP, nextRevealStep } from './revealStep';
 
 describe('nextRevealStep', () => {
   it.each([
@@ -22,5 +22,14 @@ describe('nextRevealStep', () => {
     for (let frame = 0; frame < 30; frame++) step = nextRevealStep(step, step, layout(step));
     expect(layout(step)).toBeLessThanOrEqual(16);
     expect(step).toBeGreaterThan(1_500);
+  });
+
+  it.each([
+    // step, characters added, ms, next step: Markdown's own bounds
+    [1_024, 1_024, 60, 256], // WebKitGTK parsing a dense kilobyte: down to the smallest
+    [256, 256, 2, 384], // quick again: grows
+    [32_768, 32_768, 1, 32_768], // never above the largest
+  ])('Markdown: step %i, %i characters added in %i ms: next %i', (step, added, ms, next) => {
+    expect(nextRevealStep(step, added, ms, MARKDOWN_STEPS)).toBe(next);
   });
 });

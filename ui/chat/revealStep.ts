@@ -14,10 +14,26 @@ const AIMED_LAYOUT_MS = 12;
 /** A whole step laid out in less than this leaves room: the next step grows. */
 const SHORT_LAYOUT_MS = 8;
 
-/** The next step after `added` characters more took `layoutMs` to lay out. */
-export function nextRevealStep(step: number, added: number, layoutMs: number): number {
+export interface RevealSteps {
+  first: number;
+  min: number;
+  max: number;
+}
+
+/** Steps of plain text. */
+export const PLAIN_STEPS: RevealSteps = { first: FIRST_REVEAL_STEP, min: MIN_REVEAL_STEP, max: MAX_REVEAL_STEP };
+
+/**
+ * Steps of Markdown. Parsing and typesetting cost far more per character than laying out
+ * plain text: WebKitGTK took 15 to 40 ms to parse a kilobyte of an answer dense with
+ * tables and formulas, so Markdown starts with half a kilobyte and may go down to a few lines.
+ */
+export const MARKDOWN_STEPS: RevealSteps = { first: 512, min: 256, max: 32_768 };
+
+/** The next step after `added` characters more took `layoutMs` to lay out (parse and render included). */
+export function nextRevealStep(step: number, added: number, layoutMs: number, steps: RevealSteps = PLAIN_STEPS): number {
   let next = step;
   if (layoutMs > LONG_LAYOUT_MS) next = Math.min(step, (added * AIMED_LAYOUT_MS) / layoutMs);
   else if (layoutMs < SHORT_LAYOUT_MS && added >= step) next = step * 1.5;
-  return Math.round(Math.min(MAX_REVEAL_STEP, Math.max(MIN_REVEAL_STEP, next)));
+  return Math.round(Math.min(steps.max, Math.max(steps.min, next)));
 }

@@ -1,18 +1,17 @@
 // Which rows of a long list to draw: those within a margin of the visible part of the
 // scroll area. The others stand in as empty boxes of their last measured (or estimated)
 // height. An IntersectionObserver on the scroll area says which rows are near; once a
-// frame, rows that came near are drawn (a few kilobytes of text at most per frame) and rows
+// frame, rows that came near are drawn (as much text as the last frames showed fits) and rows
 // that left are dropped after their height is taken. While the view flies past (a long
 // smooth scroll to the newest message) nothing is drawn: only where it comes to rest.
 //
 // Drawing a row changes its height. The view then stays where it was: at the end when it
 // was at the end (following a streaming answer), else on the row it showed at its top.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from 'react';
+import { MARKDOWN_STEPS, nextRevealStep } from './revealStep';
 
 /** Rows this far above or below the visible part are drawn. */
 const NEAR_MARGIN_PX = 600;
-/** At most this many characters of rows are drawn in one frame (one row at least). */
-const CHARACTERS_PER_FRAME = 2_048;
 /** The view is this close to the end of the scroll area (its padding below the last message included): it stays at the end. */
 const AT_END_PX = 48;
 /** The view moved more than this share of its height since the last frame: it is flying past. */
@@ -24,8 +23,8 @@ const SMOOTH_SCROLL_MS = 500;
  * True when the view is at the end, or within a screen of it and moving down (a smooth
  * scroll to the newest message on its way, whose target the rows drawn meanwhile move).
  */
-function isHeadingForEnd(area: HTMLElement, movedDown: boolean): boolean {
-  const below = area.scrollHeight - area.scrollTop - area.clientHeight;
+function isHeadingForEnd(area: HTMLElement, movedDown: boolean, scrollHeight = area.scrollHeight): boolean {
+  const below = scrollHeight - area.scrollTop - area.clientHeight;
   return below < AT_END_PX || (movedDown && below < area.clientHeight);
 }
 interface Kept {
@@ -35,6 +34,9 @@ interface Kept {
   anchor: { row: Element; top: number } | null;
   /** The scroll position then. */
   scrollTop: number;
+  /** When the rows were picked, and how many characters of rows came to be drawn. */
+  pickedAt: number;
+  addedCharacters: number;
 }
 
 export interface RowsNearScreen {
@@ -64,10 +66,16 @@ function rowIndex(row: Element): number {
 
 /**
  * `rowsRef` holds the rows as its children, each with its index in `data-row`; `sizes`
- * gives each row's weight in characters. Without a scroll area or an IntersectionObserver
- * every row is drawn.
+ * gives each row's weight in characters. While `waiting` (the rows still being made from a
+ * text that came at once), nothing is drawn: the rows near the view would soon be far.
+ * Without a scroll area or an IntersectionObserver every row is drawn.
  */
-export function useRowsNearScreen(rowsRef: RefObject<HTMLElement | null>, areaRef: RefObject<HTMLElement | null> | null, sizes: readonly number[]): RowsNearScreen {
+export function useRowsNearScreen(
+  rowsRef: RefObject<HTMLElement | null>,
+  areaRef: RefObject<HTMLElement | null> | null,
+  sizes: readonly number[],
+  waiting = false,
+): RowsNearScreen {
   const canWindow = typeof IntersectionObserver === 'function' && areaRef !== null;
   const [drawn, setDrawn] = useState<ReadonlySet<number>>(() => new Set());
   const heights = useRef(new Map<number, number>());
@@ -81,6 +89,11 @@ export function useRowsNearScreen(rowsRef: RefObject<HTMLElement | null>, areaRe
   sizesRef.current = sizes;
   const drawnRef = useRef(drawn);
   drawnRef.current = drawn;
+  const waitingRef = useRef(waiting);
+  waitingRef.current = waiting;
+  // Characters of rows drawn in one frame (one row at least): Markdown's steps, sized by how
+  // long the last frame's rows took to render and lay out (revealStep.ts).
+  const budgetPerFrame = useRef(MARKDOWN_STEPS.first);
 
   const pass = useCallback(() => {
     frame.current = 0;
@@ -91,7 +104,7 @@ export function useRowsNearScreen(rowsRef: RefObject<HTMLElement | null>, areaRe
     const movedDown = lastTop.current !== null && top > lastTop.current;
     const flying = lastTop.current !== null && Math.abs(top - lastTop.current) > area.clientHeight * FLYING_SHARE;
     lastTop.current = top;
-    if (flying) {
+    if (flying || waitingRef.current) {
       frame.current = requestAnimationFrame(pass);
       return;
     }
@@ -106,7 +119,7 @@ export function useRowsNearScreen(rowsRef: RefObject<HTMLElement | null>, areaRe
       }
     }
     const nearInOrder = [...near.current].sort((a, b) => a - b);
-    let budget = CHARACTERS_PER_FRAME;
+    let budget = budgetPerFrame.current;
     let more = false;
     // The newest rows first: a followed answer grows at its end.
     for (const index of [...nearInOrder].reverse()) {
@@ -133,6 +146,8 @@ export function useRowsNearScreen(rowsRef: RefObject<HTMLElement | null>, areaRe
       atEnd: isHeadingForEnd(area, movedDown),
       anchor: anchorRow ? { row: anchorRow, top: anchorRow.getBoundingClientRect().top } : null,
       scrollTop: top,
+      pickedAt: performance.now(),
+      addedCharacters: budgetPerFrame.current - budget,
     };
     setDrawn(next);
     if (more) frame.current = requestAnimationFrame(pass);
@@ -150,10 +165,12 @@ export function useRowsNearScreen(rowsRef: RefObject<HTMLElement | null>, areaRe
     kept.current = null;
     if (!area || !rows || !keep) return;
     // A scroll since the rows were picked (the chat jumping to its newest message) took the
-    // view elsewhere: it stays there. Otherwise it is set only when it must move: setting
-    // the scroll position would stop a smooth scroll.
+    // view elsewhere: it stays there, and a view at the end that the reader scrolled up
+    // meanwhile is not pulled back. Otherwise it is set only when it must move: setting the
+    // scroll position would stop a smooth scroll.
     const scrolledMeanwhile = area.scrollTop !== keep.scrollTop;
-    if (keep.atEnd && area.scrollHeight - area.scrollTop - area.clientHeight >= 1) toEnd(area);
+    const scrolledUpMeanwhile = area.scrollTop < keep.scrollTop;
+    if (keep.atEnd && !scrolledUpMeanwhile && area.scrollHeight - area.scrollTop - area.clientHeight >= 1) toEnd(area);
     else if (!keep.atEnd && keep.anchor && !scrolledMeanwhile) {
       const moved = keep.anchor.row.getBoundingClientRect().top - keep.anchor.top;
       if (Math.abs(moved) >= 1) area.scrollTop += moved;
@@ -162,6 +179,10 @@ export function useRowsNearScreen(rowsRef: RefObject<HTMLElement | null>, areaRe
     for (const index of drawn) {
       const row = rows.children[index];
       if (row) heights.current.set(index, row.getBoundingClientRect().height);
+    }
+    // Measuring laid the rows out: the time since they were picked sizes the next frame's share.
+    if (keep.addedCharacters > 0) {
+      budgetPerFrame.current = nextRevealStep(budgetPerFrame.current, keep.addedCharacters, performance.now() - keep.pickedAt, MARKDOWN_STEPS);
     }
   }, [drawn, areaRef, rowsRef]);
 
@@ -191,27 +212,32 @@ export function useRowsNearScreen(rowsRef: RefObject<HTMLElement | null>, areaRe
     };
   }, [canWindow, areaRef, rowsRef, schedule]);
 
-  // The list also changes height without rows drawn or dropped (the growing last row, a
-  // font that came late, estimates made for a new width): a view that was at the end, or on
-  // its way there, is kept there.
+  // The list also changes height without rows drawn or dropped (the growing last row, rows
+  // made from more of the text, a font that came late, estimates made for a new width): a
+  // view that was at the end, or on its way there, is kept there. Where the view was is
+  // judged by the height the list had when it last resized: a jump to the end and the
+  // growth after it may come in one frame, before the jump's scroll event.
   useEffect(() => {
     const area = areaRef?.current;
     const rows = rowsRef.current;
     if (!canWindow || !area || !rows || typeof ResizeObserver !== 'function') return;
+    let heightBefore = area.scrollHeight;
     let lastScrollTop = area.scrollTop;
-    let wasAtEnd = isHeadingForEnd(area, false);
-    const note = () => {
-      wasAtEnd = isHeadingForEnd(area, area.scrollTop > lastScrollTop);
+    let movedDown = false;
+    const scrolled = () => {
+      movedDown = area.scrollTop > lastScrollTop;
       lastScrollTop = area.scrollTop;
     };
     const resized = new ResizeObserver(() => {
-      if (wasAtEnd && area.scrollHeight - area.scrollTop - area.clientHeight >= 1) toEnd(area);
-      note();
+      const wasHeadingForEnd = isHeadingForEnd(area, movedDown, heightBefore);
+      if (wasHeadingForEnd && area.scrollHeight - area.scrollTop - area.clientHeight >= 1) toEnd(area);
+      heightBefore = area.scrollHeight;
+      scrolled();
     });
-    area.addEventListener('scroll', note, { passive: true });
+    area.addEventListener('scroll', scrolled, { passive: true });
     resized.observe(rows);
     return () => {
-      area.removeEventListener('scroll', note);
+      area.removeEventListener('scroll', scrolled);
       resized.disconnect();
     };
   }, [canWindow, areaRef, rowsRef]);
