@@ -119,4 +119,27 @@ describe('a long streamed answer in the real app', () => {
     const lastEndInView = endInView.replaceAll(`document.querySelectorAll('[data-testid="answer-bubble"] > [data-row]')`, `[...document.querySelectorAll('[data-testid="answer-bubble"]')].pop().querySelectorAll(':scope > [data-row]')`);
     await waitFor(async () => ((await app.execute<boolean>(lastEndInView, `piece-${last}`)) ? true : undefined), 'the end of the burst in view', 60_000);
   });
+
+  it('opens a stored message of 10 MiB at its end, taken in over a few frames', async () => {
+    // Lines of numbered pieces without a blank line: the message is cut at its most per piece.
+    let text = '';
+    let n = 0;
+    while (text.length < 10 * 1024 * 1024) text += `${Array.from({ length: 40 }, () => `piece-${n++}`).join(' ')}\n`;
+    const chats = [
+      { MessageID: 'q', ContentType: 'String', MessageContent: 'Everything, please', userSent: true },
+      { MessageID: 'a', ContentType: 'String', MessageContent: text, userSent: false },
+    ];
+    suite.service.handle('GET', '/api/get_chats_for_user', () => ({ json: { Chats: [{ ChatID: 'long', ChatTitle: 'Long answer', lastDateSent: '2025-03-08T10:15:00.000Z', chats }] } }));
+    const app: Session = await suite.launch();
+    await openDashboardSignedIn(app, SIGNED_IN);
+    await app.click('button[aria-label^="Ilvo "]');
+    await app.click('//button[starts-with(normalize-space(), "Long answer")]', 'xpath');
+    const endInView = `
+      const rows = [...document.querySelectorAll('[data-testid="answer-bubble"] > [data-row]')];
+      const lastRow = rows[rows.length - 1];
+      const area = document.querySelector('[data-testid="pane-end"]').parentElement.getBoundingClientRect();
+      const box = lastRow?.getBoundingClientRect();
+      return lastRow?.textContent.trimEnd().endsWith(arguments[0]) === true && box.bottom <= area.bottom + 1 && box.bottom > area.top`;
+    await waitFor(async () => ((await app.execute<boolean>(endInView, `piece-${n - 1}`)) ? true : undefined), 'the end of the stored message in view', 45_000);
+  });
 });

@@ -62,9 +62,11 @@ function useContentWidth(ref: RefObject<HTMLElement | null>): number {
 }
 
 /**
- * At most this many characters more of the text are cut into pieces in one frame. A text
- * of megabytes that came at once (a stored answer, a burst of the stream) is taken in over
- * a few frames: WebKitGTK took 50 ms to cut a quarter megabyte and lay out its 450 boxes.
+ * A text that came at once (a stored answer, a burst of the stream) is taken in over a few
+ * frames: this many characters more per frame, or half of what was taken before when that
+ * is more. WebKitGTK took 50 ms to cut a quarter megabyte and lay out its 450 boxes, and
+ * every frame lays out and observes all the boxes already there, so a text of megabytes
+ * taken in at a fixed pace would cost far more in all (a 10 MiB message took minutes).
  */
 const INTAKE_PER_FRAME = 131_072;
 
@@ -72,13 +74,16 @@ const INTAKE_PER_FRAME = 131_072;
 function useTextInSteps(text: string): { taken: string; catchingUp: boolean } {
   const takenLength = useRef(0);
   const [, nextFrame] = useState(0);
+  const intake = Math.max(INTAKE_PER_FRAME, Math.floor(takenLength.current / 2));
   const rest = text.length - takenLength.current;
-  const end = rest <= INTAKE_PER_FRAME ? text.length : revealCut(text, takenLength.current + INTAKE_PER_FRAME);
+  const end = rest <= intake ? text.length : revealCut(text, takenLength.current + intake);
   const catchingUp = end < text.length;
   useLayoutEffect(() => {
     takenLength.current = end;
   }, [end]);
-  useEffect(() => {
+  // Asked for in the commit itself: WebKitGTK, busy laying out thousands of boxes, was seen
+  // never to run a passive effect's request here, leaving the text half taken in.
+  useLayoutEffect(() => {
     if (!catchingUp) return;
     const frame = requestAnimationFrame(() => nextFrame((count) => count + 1));
     return () => cancelAnimationFrame(frame);
