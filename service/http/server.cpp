@@ -207,11 +207,13 @@ public:
         net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->readRequest(); });
     }
 
-    // Draining: a connection waiting for its next request closes now; one with a
-    // request under way closes after its answer.
+    // Draining: a kept-alive connection waiting for its next request closes now; one
+    // with a request under way closes after its answer. A connection that has not sent
+    // its first request yet may have it on the way (a balancer connected just before the
+    // drain): it is answered, then closed; the drain's grace bounds its wait.
     void closeIfIdle() {
         net::post(stream_.get_executor(), [self = shared_from_this()] {
-            if (self->waitingForRequest_) {
+            if (self->waitingForRequest_ && self->answeredOne_) {
                 self->close();
             }
         });
@@ -754,6 +756,7 @@ private:
             close();
             return;
         }
+        answeredOne_ = true;
         readRequest();
     }
 
@@ -789,6 +792,7 @@ private:
     bool bodyDone_ = false;
     bool closedByBody_ = false;      // the pushed body broke or was aborted
     bool waitingForRequest_ = false; // idle between requests (on the strand)
+    bool answeredOne_ = false;       // a request was answered and the connection kept
 };
 
 bool AnswerChannel::write(std::string chunk) {

@@ -57,7 +57,7 @@ test('an instance stopped with SIGTERM finishes its chat stream while the balanc
   }
   const text = await stream.text();
   for (const piece of PIECES) expect(text).toContain(piece.trim());
-  expect(answered.every((status) => status === 200)).toBe(true);
+  expect(answered).toEqual(answered.map(() => 200));
   // Refused at once: the listening socket closed with the drain.
   await expect(fetch(`${instances[1]}/healthz`)).rejects.toThrow();
   for (let i = 0; i < 50 && !readFileSync(instanceLogs[1], 'utf8').includes('zandel-service stopped'); i += 1) await sleep(100);

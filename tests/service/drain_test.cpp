@@ -147,6 +147,30 @@ TEST_F(DrainTest, RequestsInFlightFinishWhileNewConnectionsAreRefused) {
     EXPECT_EQ(server_->openConnections(), 0u);
 }
 
+TEST_F(DrainTest, AConnectionOpenedBeforeTheDrainHasItsFirstRequestAnswered) {
+    // A balancer connected just before the drain and sends its request just after: the
+    // request reached this instance and could not be sent elsewhere, so it is answered.
+    gate_.open();
+    beast::tcp_stream fresh(io_);
+    fresh.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port_));
+    for (int i = 0; i < 500 && server_->openConnections() == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(server_->openConnections(), 1u);
+    server_->beginDrain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the drain has looked at it
+
+    http::request<http::empty_body> request(http::verb::get, "/test/slow", 11);
+    request.set(http::field::host, hostName());
+    request.keep_alive(true);
+    http::write(fresh, request);
+    const auto answer = readAnswer(fresh);
+    EXPECT_EQ(answer.result_int(), 200u);
+    EXPECT_EQ(answer.body(), "done");
+    EXPECT_FALSE(answer.keep_alive());
+    EXPECT_TRUE(server_->finishDrain(std::chrono::seconds(10)));
+}
+
 TEST_F(DrainTest, TheGraceBoundsTheWaitForARequestThatDoesNotEnd) {
     auto slow = sendRequest("/test/slow");
     ASSERT_TRUE(gate_.waitUntilEntered());

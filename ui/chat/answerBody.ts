@@ -25,9 +25,8 @@ function nextTask(): Promise<void> {
 /**
  * Reads the whole body, calling onProgress with the answer so far after every chunk (or
  * slice of a large one); resolves to the final answer, a last line without a line feed
- * included. A response
- * without a body, a body that breaks off and a marked stream that is malformed or ends
- * without "[DONE]" all reject.
+ * included. A response without a body, a body that breaks off and a marked stream that is
+ * malformed or ends without "[DONE]" all reject.
  */
 export async function readAnswerBody(response: Response, onProgress: (answer: string) => void): Promise<string> {
   if (!response.body) throw new Error('The answer has no body.');

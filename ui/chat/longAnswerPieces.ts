@@ -97,7 +97,8 @@ function scan(text: string, state: ScanState): { pieces: string[]; state: ScanSt
   };
 
   let lineStart = pieceStart;
-  // The line feed found last: a line of megabytes cut many times is searched once.
+  // The first line feed at or after the line's start (-1: none in the rest of the text, -2:
+  // not searched yet), kept across cuts inside one line: a line of megabytes is searched once.
   let foundLineEnd = -2;
   for (;;) {
     if (foundLineEnd !== -1 && foundLineEnd < lineStart) foundLineEnd = text.indexOf('\n', lineStart);

@@ -21,7 +21,8 @@ const SMOOTH_SCROLL_MS = 500;
 
 /**
  * True when the view is at the end, or within a screen of it and moving down (a smooth
- * scroll to the newest message on its way, whose target the rows drawn meanwhile move).
+ * scroll to the newest message on its way, whose target the rows drawn meanwhile move);
+ * judged by the area's present height unless another is given.
  */
 function isHeadingForEnd(area: HTMLElement, movedDown: boolean, scrollHeight = area.scrollHeight): boolean {
   const below = scrollHeight - area.scrollTop - area.clientHeight;
