@@ -41,6 +41,15 @@ function markdownBurst(last: number): string[] {
   return chunks;
 }
 
+/** Whether the newest answer's last piece is drawn, ends with arguments[0] and lies in view. */
+const END_IN_VIEW = `
+  const bubble = [...document.querySelectorAll('[data-testid="answer-bubble"]')].pop();
+  const rows = bubble ? [...bubble.querySelectorAll(':scope > [data-row]')] : [];
+  const lastRow = rows[rows.length - 1];
+  const area = document.querySelector('[data-testid="pane-end"]').parentElement.getBoundingClientRect();
+  const box = lastRow?.getBoundingClientRect();
+  return lastRow?.textContent.trimEnd().endsWith(arguments[0]) === true && box.bottom <= area.bottom + 1 && box.bottom > area.top`;
+
 /** The numbers of the pieces a drawn text holds, in order. */
 const pieceNumbers = (text: string) => [...text.matchAll(/piece-(\d+)/g)].map((match) => Number(match[1]));
 
@@ -78,13 +87,7 @@ describe('a long streamed answer in the real app', () => {
     expect(await app.execute<string>(`return document.querySelector(arguments[0]).value`, WIDE_INPUT)).toBe('typed meanwhile');
 
     // The end is drawn and in view.
-    const endInView = `
-      const rows = [...document.querySelectorAll('[data-testid="answer-bubble"] > [data-row]')];
-      const lastRow = rows[rows.length - 1];
-      const area = document.querySelector('[data-testid="pane-end"]').parentElement.getBoundingClientRect();
-      const box = lastRow?.getBoundingClientRect();
-      return lastRow?.textContent.trimEnd().endsWith(arguments[0]) === true && box.bottom <= area.bottom + 1 && box.bottom > area.top`;
-    await waitFor(async () => ((await app.execute<boolean>(endInView, `piece-${last}`)) ? true : undefined), 'the end of the answer in view', 120_000);
+    await waitFor(async () => ((await app.execute<boolean>(END_IN_VIEW, `piece-${last}`)) ? true : undefined), 'the end of the answer in view', 120_000);
     // Every drawn piece holds consecutive pieces of the answer, and the drawn pieces follow
     // each other without a gap.
     const drawnNumbers = () =>
@@ -116,8 +119,7 @@ describe('a long streamed answer in the real app', () => {
       async () => ((await app.execute<number>(`return document.querySelectorAll('[data-testid="answer-bubble"]').length`)) === 2 ? true : undefined),
       'the second answer',
     );
-    const lastEndInView = endInView.replaceAll(`document.querySelectorAll('[data-testid="answer-bubble"] > [data-row]')`, `[...document.querySelectorAll('[data-testid="answer-bubble"]')].pop().querySelectorAll(':scope > [data-row]')`);
-    await waitFor(async () => ((await app.execute<boolean>(lastEndInView, `piece-${last}`)) ? true : undefined), 'the end of the burst in view', 60_000);
+    await waitFor(async () => ((await app.execute<boolean>(END_IN_VIEW, `piece-${last}`)) ? true : undefined), 'the end of the burst in view', 60_000);
   });
 
   it('opens a stored message of 10 MiB at its end, taken in over a few frames', async () => {
@@ -134,12 +136,6 @@ describe('a long streamed answer in the real app', () => {
     await openDashboardSignedIn(app, SIGNED_IN);
     await app.click('button[aria-label^="Ilvo "]');
     await app.click('//button[starts-with(normalize-space(), "Long answer")]', 'xpath');
-    const endInView = `
-      const rows = [...document.querySelectorAll('[data-testid="answer-bubble"] > [data-row]')];
-      const lastRow = rows[rows.length - 1];
-      const area = document.querySelector('[data-testid="pane-end"]').parentElement.getBoundingClientRect();
-      const box = lastRow?.getBoundingClientRect();
-      return lastRow?.textContent.trimEnd().endsWith(arguments[0]) === true && box.bottom <= area.bottom + 1 && box.bottom > area.top`;
-    await waitFor(async () => ((await app.execute<boolean>(endInView, `piece-${n - 1}`)) ? true : undefined), 'the end of the stored message in view', 45_000);
+    await waitFor(async () => ((await app.execute<boolean>(END_IN_VIEW, `piece-${n - 1}`)) ? true : undefined), 'the end of the stored message in view', 45_000);
   });
 });
